@@ -1,0 +1,11 @@
+// The shell's game-event sink. Each feature (sound, effects, banners, rumble, replay) reacts
+// here in a fixed order; the last events are kept for automation drivers.
+import type { GameEvent } from './game';
+
+const LOG_LIMIT = 512;
+export const eventLog: GameEvent[] = [];
+
+export function onGameEvent(event: GameEvent): void {
+  eventLog.push(event);
+  if (eventLog.length > LOG_LIMIT) eventLog.splice(0, eventLog.length - LOG_LIMIT);
+}

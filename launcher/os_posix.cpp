@@ -1,0 +1,103 @@
+// POSIX services: development builds, tests and Linux players.
+#include <errno.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "launcher.h"
+#include "locations.h"
+#include "os.h"
+#include "paths.h"
+
+extern char** environ;
+
+namespace zorv::os {
+namespace {
+
+bool isExecutableFile(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::access(path.c_str(), X_OK) == 0;
+}
+
+}  // namespace
+
+std::string env(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? value : "";
+}
+
+std::string tempFolder() {
+  const std::string tmp = env("TMPDIR");
+  return tmp.empty() ? "/tmp" : tmp;
+}
+
+std::vector<std::string> browserCandidates() { return posixBrowsers(env, isExecutableFile); }
+
+std::string profileFolder() { return posixProfileFolder(env, tempFolder()); }
+
+bool exists(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+bool makeFolders(const std::string& path) {
+  const std::string clean = cleanPath(path, kPosixSeparator);
+  for (size_t slash = clean.find('/', 1);; slash = clean.find('/', slash + 1)) {
+    const std::string prefix = clean.substr(0, slash);
+    if (::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    if (slash == std::string::npos) break;
+  }
+  struct stat info {};
+  return ::stat(clean.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::optional<Process> start(const std::string& program, const std::vector<std::string>& arguments) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  // glibc reports a failed exec here, so an unstartable file counts as a failed start.
+  pid_t pid = 0;
+  if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    return std::nullopt;
+  return Process{static_cast<std::intptr_t>(pid)};
+}
+
+void wait(Process process) {
+  int status = 0;
+  while (::waitpid(static_cast<pid_t>(process.handle), &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+void release(Process process) {
+  // Reap it in the background so it leaves no zombie behind.
+  try {
+    std::thread([process] { wait(process); }).detach();
+  } catch (const std::system_error&) {
+  }
+}
+
+Command defaultBrowserHandOff(const std::string& address) {
+  const std::string program = findOnSearchPath("xdg-open", env("PATH"), isExecutableFile);
+  return {program.empty() ? "xdg-open" : program, {address}};
+}
+
+void sleepMilliseconds(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void blockForever() {
+  for (;;) ::pause();
+}
+
+void exitProcess(int status) { ::_exit(status); }
+
+}  // namespace zorv::os
+
+int main() { zorv::os::exitProcess(zorv::launcherMain()); }

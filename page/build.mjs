@@ -1,0 +1,70 @@
+// Assembles the single-file page: markup + style sheets + engine module + shell bundle.
+//   node page/build.mjs --engine build/wasm/game/engine.js --out dist/game-v0.29.html
+import { readFileSync, writeFileSync, readdirSync, existsSync, mkdirSync } from 'node:fs';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { build } from 'esbuild';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '..');
+
+function arg(name) {
+  const i = process.argv.indexOf(name);
+  if (i < 0 || i + 1 >= process.argv.length) throw new Error(`missing ${name}`);
+  return resolve(process.argv[i + 1]);
+}
+
+// A script's text must not close its own element early.
+const scriptSafe = (text) => text.replace(/<\/script/gi, '<\\/script');
+
+async function bundleShell() {
+  const result = await build({
+    entryPoints: [join(root, 'game/shell/main.ts')],
+    bundle: true,
+    format: 'iife',
+    target: ['chrome100', 'firefox100', 'safari15'],
+    minify: true,
+    legalComments: 'none',
+    write: false,
+    loader: { '.svg': 'dataurl', '.webp': 'dataurl', '.woff2': 'dataurl' },
+    logLevel: 'warning',
+  });
+  return result.outputFiles[0].text;
+}
+
+function styles() {
+  const dir = join(root, 'page/styles');
+  return readdirSync(dir)
+    .filter((f) => f.endsWith('.css'))
+    .sort()
+    .map((f) => readFileSync(join(dir, f), 'utf8'))
+    .join('\n');
+}
+
+async function main() {
+  const enginePath = arg('--engine');
+  const out = arg('--out');
+  const engine = readFileSync(enginePath, 'utf8');
+  const shell = await bundleShell();
+  const template = readFileSync(join(root, 'page/index.html'), 'utf8');
+  const parts = {
+    '/*@STYLES@*/': styles(),
+    '/*@ENGINE@*/': scriptSafe(engine),
+    '/*@SHELL@*/': scriptSafe(shell),
+  };
+  let page = template;
+  for (const [marker, text] of Object.entries(parts)) {
+    if (!page.includes(marker)) throw new Error(`page template lacks ${marker}`);
+    page = page.replace(marker, () => text);
+  }
+  mkdirSync(dirname(out), { recursive: true });
+  // Leave the file untouched when nothing changed so that the compression step can be skipped.
+  if (existsSync(out) && readFileSync(out, 'utf8') === page) return;
+  writeFileSync(out, page);
+  console.log(`page: ${out} (${(Buffer.byteLength(page) / 1024).toFixed(0)} KiB)`);
+}
+
+main().catch((err) => {
+  console.error(`page build failed: ${err.message}`);
+  process.exit(1);
+});

@@ -1,0 +1,90 @@
+// Scripted matches shared by the native and the WebAssembly runs. A script is a text file:
+//   line 1:  <mode> <cinematics 0|1> <char0> <palette0> <char1> <palette1> <steps>
+//   then one line per step:  <player 1 input> | <player 2 input>
+//   an input:  <x> <y> <z> <flags> <actions>   flags: 1 jump, 2 guard, 4 blockAll;
+//              actions: comma-separated names or "-"
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { ROOT } from '../support/harness.mjs';
+
+const ACTIONS = ['lp', 'rp', 'lk', 'rk', 'bothP', 'bothK', 'throw', 'throwR', 'super',
+  'special', 'rise', 'df1', 'df2', 'f2', 'f3', 'f4'];
+
+function mulberry32(seed) {
+  let s = seed >>> 0;
+  return () => {
+    s = (s + 0x6d2b79f5) >>> 0;
+    let t = s;
+    t = Math.imul(t ^ (t >>> 15), t | 1);
+    t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+/** Held directions change every few steps like a player's; buttons are short presses. */
+function inputStream(rand) {
+  let hold = 0;
+  let dir = { x: 0, y: 0, z: 0, flags: 0 };
+  return () => {
+    if (hold-- <= 0) {
+      hold = 4 + Math.floor(rand() * 40);
+      const pick = (list) => list[Math.floor(rand() * list.length)];
+      dir = {
+        x: pick([-1, -1, -0.5, 0, 0, 0.35, 1, 1]),
+        y: pick([0, 0, 0, -1, -0.6]),
+        z: pick([0, 0, 0, 0, 1, -1, 0.4]),
+        flags: (rand() < 0.12 ? 1 : 0) | (rand() < 0.15 ? 2 : 0),
+      };
+    }
+    const actions = [];
+    if (rand() < 0.1) actions.push(ACTIONS[Math.floor(rand() * ACTIONS.length)]);
+    if (rand() < 0.02) actions.push(ACTIONS[Math.floor(rand() * ACTIONS.length)]);
+    return { ...dir, actions };
+  };
+}
+
+const fmt = (i) => `${i.x} ${i.y} ${i.z} ${i.flags} ${i.actions.length ? i.actions.join(',') : '-'}`;
+
+export function makeScript({ seed, mode, cinematics = 1, chars = [6, 2, 4, 5], steps }) {
+  const rand = mulberry32(seed);
+  const p1 = inputStream(rand);
+  const p2 = inputStream(rand);
+  const lines = [`${mode} ${cinematics} ${chars.join(' ')} ${steps}`];
+  for (let i = 0; i < steps; i++) lines.push(`${fmt(p1())} | ${fmt(p2())}`);
+  return lines.join('\n') + '\n';
+}
+
+export const SCRIPTS = [
+  { name: 'local-cinematic', seed: 11, mode: 'local', cinematics: 1, chars: [6, 2, 4, 5], steps: 4000 },
+  { name: 'local-plain', seed: 23, mode: 'local', cinematics: 0, chars: [0, 0, 1, 1], steps: 3000 },
+  { name: 'training', seed: 37, mode: 'training', cinematics: 1, chars: [3, 3, 5, 4], steps: 2500 },
+];
+
+function parseInput(text) {
+  const [x, y, z, flags, actions] = text.trim().split(/\s+/);
+  return { x: +x, y: +y, z: +z, flags: +flags, actions: actions === '-' ? '' : actions };
+}
+
+/** Runs a script in the WebAssembly build under Node; checksum of every 30th frame. */
+export async function runWasm(script, enginePath = join(ROOT, 'build/wasm/game/engine.js')) {
+  const require = createRequire(import.meta.url);
+  const engine = await require(enginePath)();
+  const [head, ...rows] = script.trimEnd().split('\n');
+  const [mode, cinematics, c0, p0, c1, p1] = head.split(' ');
+  const sim = new engine.Sim(1);
+  sim.setGameField('cinematics', cinematics === '1' ? 'true' : 'false');
+  const err = sim.start(mode, +c0, +p0, +c1, +p1);
+  if (err) throw new Error(err);
+  const sums = [];
+  rows.forEach((row, i) => {
+    row.split('|').forEach((part, player) => {
+      const r = parseInput(part);
+      sim.setInput(player, r.x, r.y, r.z, !!(r.flags & 1), !!(r.flags & 2), !!(r.flags & 4), r.actions);
+    });
+    sim.step();
+    sim.drainEvents();
+    if ((i + 1) % 30 === 0) sums.push(`${i + 1} ${sim.checksum()}`);
+  });
+  sim.delete();
+  return sums;
+}

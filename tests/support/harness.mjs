@@ -1,0 +1,68 @@
+// Shared helpers of the node test suites: the built launcher, headless Chromium, paths.
+import { spawn } from 'node:child_process';
+import { mkdtempSync, rmSync, mkdirSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+export const LAUNCHER = process.env.ZORV_LAUNCHER || join(ROOT, 'dist/zorvane');
+export const PAGE_URL = 'http://127.0.0.1:18519/';
+export const OUTPUT = join(ROOT, 'tests/output');
+
+export const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+/** Resolves once the launcher answers its liveness route, or rejects after `ms`. */
+export async function waitForServer(ms = 10000) {
+  const until = Date.now() + ms;
+  for (;;) {
+    try {
+      const res = await fetch(`${PAGE_URL}zorv-ping`);
+      if (res.status === 200) return;
+    } catch { /* not up yet */ }
+    if (Date.now() > until) throw new Error('launcher did not start serving');
+    await sleep(50);
+  }
+}
+
+/**
+ * Starts the real launcher with a PATH that holds no browser, so it keeps serving.
+ * Returns { proc, stop() }.
+ */
+export async function startServingLauncher() {
+  const home = mkdtempSync(join(tmpdir(), 'zorv-launch-'));
+  const proc = spawn(LAUNCHER, [], {
+    env: { PATH: join(home, 'no-browsers'), HOME: home, XDG_DATA_HOME: join(home, 'data') },
+    stdio: 'ignore',
+  });
+  const exited = new Promise((r) => proc.once('exit', r));
+  await waitForServer();
+  return {
+    proc,
+    async stop() {
+      if (proc.exitCode === null && proc.signalCode === null) proc.kill('SIGKILL');
+      await exited;
+      rmSync(home, { recursive: true, force: true });
+    },
+  };
+}
+
+/** Headless Chromium with software WebGL2 (playwright gives it a fresh profile folder). */
+export async function launchBrowser(extraArgs = []) {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--ignore-gpu-blocklist', '--disable-background-networking',
+      '--disable-component-update', '--no-first-run', '--disable-quic',
+      ...extraArgs,
+    ],
+  });
+}
+
+export function outputPath(name) {
+  mkdirSync(OUTPUT, { recursive: true });
+  return join(OUTPUT, name);
+}
