@@ -9,9 +9,11 @@ APT_PACKAGES=(
   emscripten
   libcpp-httplib-dev nlohmann-json3-dev zlib1g-dev libjpeg-dev libwebp-dev webp
   g++-mingw-w64-x86-64-posix
-  nodejs npm
   chromium
 )
+# Node.js may come from another packaging that bundles npm; install Debian's only when absent.
+command -v node >/dev/null 2>&1 || APT_PACKAGES+=(nodejs)
+command -v npm >/dev/null 2>&1 || APT_PACKAGES+=(npm)
 
 missing=()
 for pkg in "${APT_PACKAGES[@]}"; do

@@ -26,6 +26,11 @@ function check(error: string): void {
   if (error) throw new Error(error);
 }
 
+function parse(text: string): unknown {
+  if (text.startsWith('!')) throw new Error(text.slice(1));
+  return JSON.parse(text);
+}
+
 function defineFields(
   view: object,
   engine: EngineModule,
@@ -59,7 +64,7 @@ export function fighterView(engine: EngineModule, sim: SimHandle, index: number)
   const view: RecordView = {};
   const base = sim.fighterAddress(index);
   defineFields(view, engine, fieldTable(engine, 'fighter'), () => base,
-    (name) => JSON.parse(sim.getFighterField(index, name)),
+    (name) => parse(sim.getFighterField(index, name)),
     (name, value) => check(sim.setFighterField(index, name, JSON.stringify(value ?? null))));
   return view;
 }
@@ -71,7 +76,7 @@ export function gameView(engine: EngineModule, sim: SimHandle): RecordView {
   const fighters = [fighterView(engine, sim, 0), fighterView(engine, sim, 1)];
   const table = fieldTable(engine, 'game').filter((f) => f.name !== 'fighters');
   defineFields(view, engine, table, () => base,
-    (name) => JSON.parse(sim.getGameField(name)),
+    (name) => parse(sim.getGameField(name)),
     (name, value) => check(sim.setGameField(name, JSON.stringify(value ?? null))));
   Object.defineProperty(view, 'fighters', { get: () => fighters, enumerable: true });
   return view;

@@ -3,6 +3,10 @@
 // and the WebAssembly builds give bit-identical results (the C libraries of the two targets
 // differ in their last bits). Only the simulation's own code paths need them; sqrt, floor,
 // fabs and friends are exact in IEEE arithmetic and come from <cmath>.
+//
+// Results are faithfully rounded (under 0.6 ulp measured, subnormal results included), special
+// values follow C99 Annex F, and every NaN result is the same quiet NaN. The implementation is
+// plain binary64 arithmetic and must be compiled with -ffp-contract=off and without fast-math.
 namespace zorv::dm {
 
 double sin(double x);

@@ -1,0 +1,189 @@
+// Page bindings of the fight simulation. Events raised inside a call are queued as JSON and
+// drained by the shell once per call, in order.
+#include <emscripten/bind.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+#include "sim/events.h"
+#include "sim/fight_game.h"
+#include "sim/input.h"
+#include "sim/roster.h"
+#include "sim/state.h"
+
+namespace {
+
+using zorv::FightGame;
+
+class Sim {
+public:
+    explicit Sim(double seed)
+        : game_([this](const zorv::GameEvent& e) { queue(e); }, static_cast<std::uint32_t>(seed)) {}
+
+    // "" on success, otherwise the error's message.
+    std::string start(const std::string& mode, double c0, double p0, double c1, double p1) {
+        return guarded([&] { game_.start(mode, zorv::MatchSelection{{{c0, p0}, {c1, p1}}}); });
+    }
+
+    // Actions arrive as comma-separated names; names the model does not accept are dropped.
+    void setInput(int player, double x, double y, double z, bool jump, bool guard, bool blockAll,
+                  const std::string& actions) {
+        zorv::InputRecord& r = inputs_[player == 1 ? 1 : 0];
+        r = zorv::NEUTRAL();
+        r.x = x;
+        r.y = y;
+        r.z = z;
+        r.jump = jump;
+        r.guard = guard;
+        r.blockAll = blockAll;
+        std::size_t at = 0;
+        while (at < actions.size()) {
+            std::size_t comma = actions.find(',', at);
+            if (comma == std::string::npos) comma = actions.size();
+            const int code = zorv::actionCode(std::string_view(actions).substr(at, comma - at));
+            if (code >= 0) r.actions.push_back(code);
+            at = comma + 1;
+        }
+    }
+
+    // One step with the staged inputs; they return to neutral afterwards.
+    void step() {
+        game_.step(inputs_[0], inputs_[1]);
+        inputs_[0] = zorv::NEUTRAL();
+        inputs_[1] = zorv::NEUTRAL();
+    }
+
+    std::string drainEvents() {
+        if (events_.empty()) return {};
+        std::string out = "[" + events_ + "]";
+        events_.clear();
+        return out;
+    }
+
+    std::string snapshot() const { return zorv::snapshotJson(game_); }
+    std::string saveState() const { return zorv::saveState(game_); }
+    std::string adoptState(const std::string& json) { return guarded([&] { zorv::adoptState(game_, json); }); }
+
+    std::string checksum() const {
+        char text[17];
+        std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(zorv::stateChecksum(game_)));
+        return text;
+    }
+
+    bool skipCinematic() { return game_.skipCinematic(); }
+    void resetStats() { game_.resetStats(); }
+    bool canControl(int index) const { return FightGame::canControl(game_.fighters[index == 1 ? 1 : 0]); }
+
+    // Addresses in the module's memory, for the page's live field views.
+    std::uintptr_t gameAddress() const { return reinterpret_cast<std::uintptr_t>(&game_); }
+    std::uintptr_t fighterAddress(int index) const {
+        return reinterpret_cast<std::uintptr_t>(&game_.fighters[index == 1 ? 1 : 0]);
+    }
+
+    // Field access by record name (JSON text).
+    std::string getGameField(const std::string& name) const {
+        return jsonOrError([&] { return zorv::gameFieldJson(game_, name); });
+    }
+    std::string setGameField(const std::string& name, const std::string& json) {
+        return guarded([&] { zorv::setGameFieldJson(game_, name, json); });
+    }
+    std::string getFighterField(int index, const std::string& name) const {
+        return jsonOrError([&] { return zorv::fighterFieldJson(game_, index, name); });
+    }
+    std::string setFighterField(int index, const std::string& name, const std::string& json) {
+        return guarded([&] { zorv::setFighterFieldJson(game_, index, name, json); });
+    }
+
+private:
+    void queue(const zorv::GameEvent& e) {
+        if (!events_.empty()) events_ += ',';
+        events_ += zorv::eventToJson(e);
+    }
+
+    template <class F>
+    static std::string guarded(F&& f) {
+        try {
+            f();
+            return {};
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+    }
+
+    // Errors come back as "!" followed by the message (JSON text never starts with "!").
+    template <class F>
+    static std::string jsonOrError(F&& f) {
+        try {
+            return f();
+        } catch (const std::exception& e) {
+            return std::string("!") + e.what();
+        }
+    }
+
+    FightGame game_;
+    zorv::InputRecord inputs_[2];
+    std::string events_;
+};
+
+std::string fieldTable(const std::string& record) {
+    try {
+        return zorv::fieldTableJson(record);
+    } catch (const std::exception&) {
+        return "[]";
+    }
+}
+
+std::string jsonString(const char* text) {
+    std::string out = "\"";
+    for (const char* c = text; *c; ++c) {
+        const unsigned char u = static_cast<unsigned char>(*c);
+        if (*c == '"' || *c == '\\') {
+            out += '\\';
+            out += *c;
+        } else if (u < 0x20) {
+            char esc[8];
+            std::snprintf(esc, sizeof esc, "\\u%04x", u);
+            out += esc;
+        } else {
+            out += *c;
+        }
+    }
+    return out + '"';
+}
+
+std::string rosterJson() {
+    std::string out = "[";
+    for (std::size_t i = 0; i < zorv::ROSTER.size(); ++i) {
+        const auto& r = zorv::ROSTER[i];
+        if (i) out += ',';
+        out += "{\"id\":" + jsonString(r.id) + ",\"name\":" + jsonString(r.name) + ",\"style\":" + jsonString(r.style) + "}";
+    }
+    return out + "]";
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(zorv_sim) {
+    emscripten::class_<Sim>("Sim")
+        .constructor<double>()
+        .function("start", &Sim::start)
+        .function("setInput", &Sim::setInput)
+        .function("step", &Sim::step)
+        .function("drainEvents", &Sim::drainEvents)
+        .function("snapshot", &Sim::snapshot)
+        .function("saveState", &Sim::saveState)
+        .function("adoptState", &Sim::adoptState)
+        .function("checksum", &Sim::checksum)
+        .function("skipCinematic", &Sim::skipCinematic)
+        .function("resetStats", &Sim::resetStats)
+        .function("canControl", &Sim::canControl)
+        .function("gameAddress", &Sim::gameAddress)
+        .function("fighterAddress", &Sim::fighterAddress)
+        .function("getGameField", &Sim::getGameField)
+        .function("setGameField", &Sim::setGameField)
+        .function("getFighterField", &Sim::getFighterField)
+        .function("setFighterField", &Sim::setFighterField);
+    emscripten::function("fieldTable", &fieldTable);
+    emscripten::function("rosterJson", &rosterJson);
+}

@@ -1,0 +1,222 @@
+#pragma once
+// The fight model: two fighters, one arena, a fixed step of 1/60 s. It owns the match phases,
+// rounds, the round timer, the fighter records, projectiles and the active grapple, and it
+// reports everything that happens as game events through its sink. Driven only by step()
+// with one input record per player, and by its own seeded random source.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "sim/events.h"
+#include "sim/fighter.h"
+#include "sim/input.h"
+#include "sim/move.h"
+#include "sim/random.h"
+#include "sim/record.h"
+
+namespace zorv {
+
+inline constexpr std::array<const char*, 6> GAME_PHASES = {
+    "menu", "intro", "fight", "ending", "victory", "match"};
+inline constexpr std::array<const char*, 4> MATCH_MODES = {"cpu", "local", "training", "online"};
+
+// Match counters. The last three are created lazily by the rules that count them; here they
+// simply start at 0 like the others.
+struct Stats {
+    double hits = 0, blocks = 0, throws = 0, projectiles = 0, supers = 0, counters = 0;
+    double punishes = 0, throwTechs = 0, sidesteps = 0, backHits = 0;
+    double techRolls = 0, wallSplats = 0, parries = 0;
+    template <class V> void visit(V& v) {
+        v("hits", hits); v("blocks", blocks); v("throws", throws); v("projectiles", projectiles);
+        v("supers", supers); v("counters", counters); v("punishes", punishes);
+        v("throwTechs", throwTechs); v("sidesteps", sidesteps); v("backHits", backHits);
+        v("techRolls", techRolls); v("wallSplats", wallSplats); v("parries", parries);
+    }
+};
+
+struct PlanarVec {
+    double x = 0, z = 0;
+    template <class V> void visit(V& v) { v("x", x); v("z", z); }
+};
+
+// The active throw.
+struct Grapple {
+    double attacker = 0, victim = 1;  // fighter indices
+    Move move;
+    double age = 0;
+    double x = 0, z = 0;  // the thrower's position at the grab
+    PlanarVec dir;        // the thrower's heading at the grab, (sin yaw, cos yaw)
+    double yaw = 0;
+    bool back = false;
+    double damage = 0;
+    std::string kind;     // "rear", "side", "low", or empty for a frontal throw
+    double vyaw = 0;      // the victim's yaw at the grab
+    template <class V> void visit(V& v) {
+        v("attacker", attacker); v("victim", victim); v("move", move); v("age", age);
+        v("x", x); v("z", z); v("dir", dir); v("yaw", yaw); v("back", back);
+        v("damage", damage); v("kind", kind); v("vyaw", vyaw);
+    }
+};
+
+struct Projectile {
+    double owner = 0;
+    double x = 0, y = 0, z = 0, vx = 0, vz = 0;
+    double life = 0;
+    double spin = 0;
+    Move move;  // copy of the launching move, used for the hit
+    std::string element;
+    std::string signature;  // "tetractys" or "emanation"
+    double scale = 0;
+    double age = 0;
+    template <class V> void visit(V& v) {
+        v("owner", owner); v("x", x); v("y", y); v("z", z); v("vx", vx); v("vz", vz);
+        v("life", life); v("spin", spin); v("move", move); v("element", element);
+        v("signature", signature); v("scale", scale); v("age", age);
+    }
+};
+
+struct FighterPick {
+    double character = 0;
+    double palette = 0;
+};
+using MatchSelection = std::array<FighterPick, 2>;
+inline constexpr MatchSelection kDefaultSelection{{{0, 0}, {1, 1}}};  // Thales, Parmenides
+
+// The summary record for automation.
+struct SnapshotFighter {
+    const char* name = "";
+    double x = 0, y = 0, z = 0, yaw = 0, hp = 0, meter = 0;
+    std::string state;
+    std::string move;  // current attack key, empty for none
+    double attackFrame = 0, rounds = 0, combo = 0;
+    bool crouch = false;
+};
+struct Snapshot {
+    const char* version = "0.10.4";
+    double dimensions = 3;
+    std::string phase;
+    double phaseFrame = 0;
+    std::string mode;
+    double round = 0, frame = 0, timer = 0, hitstop = 0;
+    double projectiles = 0;  // the count
+    double viewYaw = 0;
+    Stats stats;
+    std::array<SnapshotFighter, 2> fighters;
+};
+
+class FightGame {
+public:
+    using EventSink = std::function<void(const GameEvent&)>;
+
+    // Seeded from the platform's entropy source.
+    explicit FightGame(EventSink onEvent = {});
+    FightGame(EventSink onEvent, std::uint32_t seed);
+
+    // Not part of the state.
+    EventSink onEvent;
+    Mulberry32 random;
+
+    // State: plain data, in record order.
+    std::string mode = "cpu";
+    double difficulty = 1;
+    std::string phase = "menu";
+    double phaseFrame = 0;
+    double frame = 0;
+    double visualFrame = 0;
+    double round = 1;
+    double timer = 5940;
+    double hitstop = 0;
+    bool paused = false;
+    Nullable<Grapple> grapple;
+    double viewYaw = 0;
+    bool cinematics = true;
+    bool trainingGuard = false;
+    bool trainingCPU = false;
+    FixedList<Projectile, 8> projectiles;
+    std::array<Fighter, 2> fighters;
+    Stats stats;
+    double winner = 0;      // of the last finished round, -1 for a draw (0 before any)
+    double resultYaw = 0;   // viewYaw frozen at the knockout
+    double introLength = 0;
+    double introFirst = 0;
+    double contactDeadlock = 0;
+
+    template <class V> void visit(V& v) {
+        v("mode", mode); v("difficulty", difficulty); v("phase", phase);
+        v("phaseFrame", phaseFrame); v("frame", frame); v("visualFrame", visualFrame);
+        v("round", round); v("timer", timer); v("hitstop", hitstop); v("paused", paused);
+        v("grapple", grapple); v("viewYaw", viewYaw); v("cinematics", cinematics);
+        v("trainingGuard", trainingGuard); v("trainingCPU", trainingCPU);
+        v("projectiles", projectiles); v("fighters", fighters); v("stats", stats);
+        v("winner", winner); v("resultYaw", resultYaw); v("introLength", introLength);
+        v("introFirst", introFirst); v("contactDeadlock", contactDeadlock);
+    }
+
+    // Starts a match in mode "cpu", "local" or "training". Otherwise it throws
+    // std::invalid_argument with startError's text and changes nothing.
+    void start(std::string_view matchMode, const MatchSelection& selection = kDefaultSelection);
+    // Why start would refuse these arguments ("Unknown match mode", ...), or null. Lets callers
+    // without exception support check first.
+    static const char* startError(std::string_view matchMode, const MatchSelection& selection);
+    void newRound();
+    // One step of 1/60 s.
+    void step(const InputRecord& p1 = InputRecord{}, const InputRecord& p2 = InputRecord{});
+    bool skipCinematic();
+    void finishIntro();
+    void completeResult();
+    void finishRound();
+    void cinematicStep();
+    void updateView();
+    void emit(const GameEvent& event);
+    Snapshot snapshot() const;
+    void resetStats();
+
+    // Whether f is free to act; every such test goes through here.
+    static bool canControl(const Fighter& f);
+    Fighter& opponentOf(const Fighter& f) { return &f == &fighters[0] ? fighters[1] : fighters[0]; }
+    // Turns f toward its opponent by at most `max` radians.
+    void faceOpponent(Fighter& f, double max);
+    // Keeps f inside the arena (the open ellipse).
+    void arenaClamp(Fighter& f);
+    // Whether the fighter at `index` is played by the CPU in this match.
+    bool cpuControls(int index) const;
+
+    // Starts the move `key` for f; true when it started.
+    bool beginAttack(Fighter& f, std::string_view key);
+    // One step of motion: gravity, landing, motion, arena clamp, footsteps, friction.
+    void integrate(Fighter& f);
+
+private:
+    void preStepBookkeeping(std::array<InputRecord, 2>& inputs);
+    void wakeUpChoices(std::array<InputRecord, 2>& inputs);
+    InputRecord ai(Fighter& self, Fighter& other);
+    void queueInput(Fighter& f, const InputRecord& input);
+    void stepGrapple();
+    void updateFighter(Fighter& f);
+    void groundMovement(Fighter& f);
+    void jumpTakeoff(Fighter& f);
+    void attackProgress(Fighter& f);
+    void endTimedState(Fighter& f);
+    void beginGetup(Fighter& f);
+    void separateBodies();
+    void resolveContacts();
+    void stepProjectiles();
+    void endOfRoundTest();
+    void postStep();
+    void stepSignatures();
+    void contactWatchdog();
+    void stepEvasionCountdown();
+    void wakeUpGlide();
+    void pushApart();
+    void trackingAndWalls();
+    void windmillHold();
+    void throwStruggle();
+    void poisonDrain();
+    void parryBookkeeping();
+    void chooseIntroOrder();
+    void resetCpuMemory();
+};
+
+}  // namespace zorv
