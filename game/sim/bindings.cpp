@@ -3,7 +3,6 @@
 #include <emscripten/bind.h>
 
 #include <cstdio>
-#include <exception>
 #include <string>
 
 #include "sim/events.h"
@@ -21,9 +20,13 @@ public:
     explicit Sim(double seed)
         : game_([this](const zorv::GameEvent& e) { queue(e); }, static_cast<std::uint32_t>(seed)) {}
 
-    // "" on success, otherwise the error's message.
+    // "" on success, otherwise the error's message. Checked first: the module is built
+    // without exception catching.
     std::string start(const std::string& mode, double c0, double p0, double c1, double p1) {
-        return guarded([&] { game_.start(mode, zorv::MatchSelection{{{c0, p0}, {c1, p1}}}); });
+        const zorv::MatchSelection selection{{{c0, p0}, {c1, p1}}};
+        if (const char* error = FightGame::startError(mode, selection)) return error;
+        game_.start(mode, selection);
+        return {};
     }
 
     // Actions arrive as comma-separated names; names the model does not accept are dropped.
@@ -63,7 +66,7 @@ public:
 
     std::string snapshot() const { return zorv::snapshotJson(game_); }
     std::string saveState() const { return zorv::saveState(game_); }
-    std::string adoptState(const std::string& json) { return guarded([&] { zorv::adoptState(game_, json); }); }
+    std::string adoptState(const std::string& json) { return zorv::tryAdoptState(game_, json); }
 
     std::string checksum() const {
         char text[17];
@@ -83,16 +86,16 @@ public:
 
     // Field access by record name (JSON text).
     std::string getGameField(const std::string& name) const {
-        return jsonOrError([&] { return zorv::gameFieldJson(game_, name); });
+        return orError(zorv::gameFieldJson(game_, name), name);
     }
     std::string setGameField(const std::string& name, const std::string& json) {
-        return guarded([&] { zorv::setGameFieldJson(game_, name, json); });
+        return zorv::trySetGameFieldJson(game_, name, json);
     }
     std::string getFighterField(int index, const std::string& name) const {
-        return jsonOrError([&] { return zorv::fighterFieldJson(game_, index, name); });
+        return orError(zorv::fighterFieldJson(game_, index, name), name);
     }
     std::string setFighterField(int index, const std::string& name, const std::string& json) {
-        return guarded([&] { zorv::setFighterFieldJson(game_, index, name, json); });
+        return zorv::trySetFighterFieldJson(game_, index, name, json);
     }
 
 private:
@@ -101,24 +104,9 @@ private:
         events_ += zorv::eventToJson(e);
     }
 
-    template <class F>
-    static std::string guarded(F&& f) {
-        try {
-            f();
-            return {};
-        } catch (const std::exception& e) {
-            return e.what();
-        }
-    }
-
     // Errors come back as "!" followed by the message (JSON text never starts with "!").
-    template <class F>
-    static std::string jsonOrError(F&& f) {
-        try {
-            return f();
-        } catch (const std::exception& e) {
-            return std::string("!") + e.what();
-        }
+    static std::string orError(std::string json, const std::string& name) {
+        return json.empty() ? "!" + name + ": no such field" : json;
     }
 
     FightGame game_;
@@ -127,11 +115,8 @@ private:
 };
 
 std::string fieldTable(const std::string& record) {
-    try {
-        return zorv::fieldTableJson(record);
-    } catch (const std::exception&) {
-        return "[]";
-    }
+    const std::string table = zorv::fieldTableJson(record);
+    return table.empty() ? "[]" : table;
 }
 
 std::string jsonString(const char* text) {

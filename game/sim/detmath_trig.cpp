@@ -108,19 +108,12 @@ Reduced reduce_large(double x) {
         f2 = ~f2 + ((f0 == 0 && f1 == 0) ? 1 : 0);
         n += 1;
     }
-    int shift = 0;
-    while (f2 == 0 && shift < 128) {
-        f2 = f1;
-        f1 = f0;
-        f0 = 0;
-        shift += 64;
+    // f2 != 0: no double comes within 2^-64 quarter turns of a multiple of pi/2.
+    int shift = std::countl_zero(f2);
+    if (shift != 0) {
+        f2 = (f2 << shift) | (f1 >> (64 - shift));
+        f1 = (f1 << shift) | (f0 >> (64 - shift));
     }
-    int lz = std::countl_zero(f2);
-    if (lz != 0) {
-        f2 = (f2 << lz) | (f1 >> (64 - lz));
-        f1 = (f1 << lz) | (f0 >> (64 - lz));
-    }
-    shift += lz;
     // Top 106 bits of the normalised fraction as a double-double, times pi/2.
     double fh = double(f2 >> 11) * pow2(-53 - shift);
     double fl = double(((f2 & 0x7ff) << 42) | (f1 >> 22)) * pow2(-106 - shift);

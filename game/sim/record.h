@@ -10,7 +10,8 @@
 // adopter, the state checksum, and the field tables the page uses to read records live.
 // A visitor is called as v(name, member) where member is one of
 //   double, bool, std::string, another record (has visit), Nullable<record>,
-//   FixedList<record-or-double, N>, StringMap<double, N>.
+//   FixedList<record-or-double, N>, std::array<record, N> (a list of fixed length, such as the
+//   game's two fighters), StringMap<double, N>.
 // Numbers are doubles throughout (see docs/architecture.md); missing numbers are 0 and
 // missing flags false.
 #include <array>

@@ -2,26 +2,26 @@
 // local match through window.ZORV.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, outputPath, PAGE_URL, startServingLauncher } from '../support/harness.mjs';
+import { launchBrowser, outputPath, servePage } from '../support/harness.mjs';
 
-let launcher;
+let server;
 let browser;
 
 before(async () => {
-  launcher = await startServingLauncher();
+  server = await servePage();
   browser = await launchBrowser();
 });
 
 after(async () => {
   await browser?.close();
-  await launcher?.stop();
+  await server?.stop();
 });
 
 async function openGame(b = browser) {
   const page = await b.newPage({ viewport: { width: 960, height: 540 } });
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));
-  await page.goto(PAGE_URL);
+  await page.goto(server.url);
   return { page, errors };
 }
 

@@ -66,7 +66,7 @@ function parseInput(text) {
 }
 
 /** Runs a script in the WebAssembly build under Node; checksum of every 30th frame. */
-export async function runWasm(script, enginePath = join(ROOT, 'build/wasm/game/engine.js')) {
+export async function runWasm(script, enginePath = process.env.ZORV_ENGINE_JS || join(ROOT, 'build/wasm/game/engine.js')) {
   const require = createRequire(import.meta.url);
   const engine = await require(enginePath)();
   const [head, ...rows] = script.trimEnd().split('\n');

@@ -48,6 +48,19 @@ export async function startServingLauncher() {
   };
 }
 
+/**
+ * Where browser tests load the page: normally the real launcher; with ZORV_PAGE_FILE set (work
+ * in progress beside other developers, whose tests hold port 18519) the uncompressed page file.
+ * Returns { url, stop() }.
+ */
+export async function servePage() {
+  if (process.env.ZORV_PAGE_FILE) {
+    return { url: `file://${resolve(process.env.ZORV_PAGE_FILE)}`, async stop() {} };
+  }
+  const launcher = await startServingLauncher();
+  return { url: PAGE_URL, stop: () => launcher.stop() };
+}
+
 /** Headless Chromium with software WebGL2 (playwright gives it a fresh profile folder). */
 export async function launchBrowser(extraArgs = []) {
   return chromium.launch({

@@ -1,0 +1,32 @@
+// The same scripted matches run natively and in the WebAssembly build must pass through
+// bit-identical states (checksums of every 30th step).
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { ROOT } from '../support/harness.mjs';
+import { makeScript, runWasm, SCRIPTS } from './scripts.mjs';
+
+const NATIVE = process.env.ZORV_REPLAY || join(ROOT, 'build/native/tests/replay_script');
+
+for (const spec of SCRIPTS) {
+  test(`native and WebAssembly agree: ${spec.name}`, async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'zorv-det-'));
+    try {
+      const script = makeScript(spec);
+      const file = join(dir, `${spec.name}.txt`);
+      writeFileSync(file, script);
+      const native = execFileSync(NATIVE, [file], { encoding: 'utf8' }).trim().split('\n');
+      const wasm = await runWasm(script);
+      assert.equal(native.length, Math.floor(spec.steps / 30));
+      const firstDiff = native.findIndex((line, i) => line !== wasm[i]);
+      assert.equal(firstDiff, -1, `first divergence at ${native[firstDiff]} vs ${wasm[firstDiff]}`);
+      // The run must not be trivially constant: the state changes along the script.
+      assert.ok(new Set(native.map((l) => l.split(' ')[1])).size > native.length / 2);
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+}

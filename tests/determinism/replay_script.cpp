@@ -1,0 +1,72 @@
+// Plays a scripted match (see scripts.mjs for the format) natively and prints the state
+// checksum of every 30th step: "<step> <checksum>" per line.
+//   replay_script <script-file>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "sim/fight_game.h"
+#include "sim/input.h"
+#include "sim/state.h"
+
+namespace {
+
+zorv::InputRecord parseInput(const std::string& text) {
+    std::istringstream in(text);
+    zorv::InputRecord r;
+    int flags = 0;
+    std::string actions;
+    in >> r.x >> r.y >> r.z >> flags >> actions;
+    r.jump = flags & 1;
+    r.guard = flags & 2;
+    r.blockAll = flags & 4;
+    if (actions != "-") {
+        std::istringstream list(actions);
+        std::string name;
+        while (std::getline(list, name, ',')) {
+            const int code = zorv::actionCode(name);
+            if (code >= 0) r.actions.push_back(code);
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: replay_script <script-file>\n");
+        return 2;
+    }
+    std::ifstream file(argv[1]);
+    std::string mode;
+    int cinematics = 1;
+    double c0, p0, c1, p1, steps;
+    if (!(file >> mode >> cinematics >> c0 >> p0 >> c1 >> p1 >> steps)) {
+        std::fprintf(stderr, "replay_script: bad header in %s\n", argv[1]);
+        return 1;
+    }
+    std::string line;
+    std::getline(file, line);
+
+    zorv::FightGame game({}, 1);
+    game.cinematics = cinematics != 0;
+    try {
+        game.start(mode, zorv::MatchSelection{{{c0, p0}, {c1, p1}}});
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "replay_script: %s\n", e.what());
+        return 1;
+    }
+    int step = 0;
+    while (std::getline(file, line)) {
+        const auto bar = line.find('|');
+        if (bar == std::string::npos) continue;
+        game.step(parseInput(line.substr(0, bar)), parseInput(line.substr(bar + 1)));
+        if (++step % 30 == 0) {
+            std::printf("%d %016llx\n", step, static_cast<unsigned long long>(zorv::stateChecksum(game)));
+        }
+    }
+    return 0;
+}
