@@ -28,6 +28,7 @@ bool isTimedState(const std::string& s) {
 }
 
 bool isButtonAction(double code) {
+    if (!isActionCode(code)) return false;
     switch (static_cast<Action>(static_cast<int>(code))) {
         case Action::lp: case Action::rp: case Action::lk: case Action::rk:
         case Action::bothP: case Action::bothK: case Action::throw_: case Action::throwR:
