@@ -133,6 +133,7 @@ public:
 
     // The draw list of a frame: `objects` then `dynamic`, only `dynamic` on the title menu.
     void collectFrameList();
+    std::span<const DrawObject* const> frameList() const { return frameList_; }
     // The shadow pass over the frame list, when shadows are on.
     void shadowPass();
     bool shadowsActive() const { return shadows && shadowReady && !menuScene; }
