@@ -63,7 +63,13 @@ struct Nullable {
     T& operator*() { return value; }
     const T& operator*() const { return value; }
     void set(const T& v) { value = v; present = true; }
-    void reset() { value = T{}; present = false; }
+    // Copy-assigns a blank value so that string members keep their storage (no heap traffic
+    // when the record is filled again).
+    void reset() {
+        static const T blank{};
+        value = blank;
+        present = false;
+    }
 };
 
 // A small string-keyed map of numbers with fixed capacity (e.g. the double-tap frames by

@@ -53,4 +53,35 @@ const std::array<RosterEntry, kRosterSize> ROSTER = {{
      "Wisdom · long staff strikes and written spells"},
 }};
 
+const std::array<Palette, kPaletteCount> PALETTES = {{
+    // name, color, glow
+    {"AEGEAN", "#245f96", "#77caff"},
+    {"WINE", "#852d45", "#ffa767"},
+    {"SAFFRON", "#b88628", "#ffe6a0"},
+    {"IVORY", "#d4cbb2", "#d8e5ff"},
+    {"LAUREL", "#3c6e59", "#94f4c3"},
+    {"TYRIAN", "#663b83", "#d5a6ff"},
+    {"ROSE", "#d06b98", "#ffc4de"},
+    {"NOUS", "#8a84c6", "#eee8ff"},
+    {"SOL", "#b3472b", "#ffd27a"},
+    {"PORPHYRY", "#5b2449", "#eab4d9"},
+    {"LAPIS", "#23478f", "#9cc7ff"},
+}};
+
+const std::array<Stance, kRosterSize> STANCES = {{
+    // name, depth, width, lower, turn, bounce, tempo, lead, rear, sway
+    {"Miletian open guard", 0.31, 0.19, 0.135, 0.52, 0.008, 2.65, {0.16, 1.64, 0.53}, {-0.18, 1.72, 0.31}, 0.017},
+    {"Eleatic rooted guard", 0.33, 0.2, 0.158, 0.46, 0.004, 1.85, {0.17, 1.66, 0.49}, {-0.18, 1.73, 0.29}, 0.01},
+    {"Harmonic mobile guard", 0.3, 0.18, 0.125, 0.61, 0.012, 3.55, {0.15, 1.64, 0.55}, {-0.17, 1.75, 0.3}, 0.02},
+    {"Ember pressure guard", 0.31, 0.19, 0.145, 0.56, 0.01, 3.05, {0.17, 1.61, 0.53}, {-0.18, 1.71, 0.31}, 0.017},
+    {"Academy boxer-wrestler guard", 0.34, 0.205, 0.142, 0.54, 0.0075, 2.25, {0.14, 1.7, 0.47}, {-0.17, 1.74, 0.29}, 0.014},
+    {"Socratic compact guard", 0.31, 0.19, 0.146, 0.44, 0.006, 2.1, {0.16, 1.65, 0.48}, {-0.17, 1.72, 0.29}, 0.012},
+    {"Lyceum measured guard", 0.31, 0.19, 0.134, 0.48, 0.007, 2.35, {0.16, 1.64, 0.51}, {-0.18, 1.72, 0.3}, 0.014},
+    {"Garden timid guard", 0.22, 0.12, 0.09, 0.2, 0.013, 3.4, {0.085, 1.77, 0.25}, {-0.1, 1.81, 0.19}, 0.024},
+    {"Contemplative open guard", 0.28, 0.17, 0.115, 0.4, 0.004, 1.9, {0.15, 1.58, 0.52}, {-0.17, 1.63, 0.34}, 0.012},
+    {"Legionary forward guard", 0.32, 0.2, 0.15, 0.55, 0.009, 2.8, {0.17, 1.62, 0.5}, {-0.18, 1.7, 0.31}, 0.015},
+    {"Stoic high guard", 0.3, 0.19, 0.14, 0.42, 0.005, 2, {0.14, 1.66, 0.46}, {-0.17, 1.73, 0.29}, 0.01},
+    {"Temple staff guard", 0.31, 0.19, 0.13, 0.45, 0.004, 1.8, {0.15, 1.62, 0.48}, {-0.18, 1.66, 0.3}, 0.01},
+}};
+
 }  // namespace zorv

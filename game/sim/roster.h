@@ -35,6 +35,33 @@ inline constexpr int kHeraclitus = 3;
 // Number of tunic palettes (a fighter's `palette` indexes them).
 inline constexpr std::size_t kPaletteCount = 11;
 
+// A tunic palette; when both players pick the same character and palette, player 2 takes the
+// next one.
+struct Palette {
+    const char* name;
+    const char* color;  // tunic colour, #rrggbb
+    const char* glow;   // #rrggbb
+};
+extern const std::array<Palette, kPaletteCount> PALETTES;
+
+// A character's guard stance. The analytic hit geometry reads depth, width, lower, turn and
+// the hand guard positions; the pose rig reads every field.
+struct Stance {
+    const char* name;  // shown in the move list title
+    double depth;
+    double width;
+    double lower;
+    double turn;
+    double bounce;
+    double tempo;
+    // Guard wrist positions in the fighter's frame (x toward his left, y up, z forward),
+    // metres, for the leading and the rear hand.
+    std::array<double, 3> lead;
+    std::array<double, 3> rear;
+    double sway;
+};
+extern const std::array<Stance, kRosterSize> STANCES;
+
 struct FightTuning {
     double juggleLimit;
     double rageThreshold;
