@@ -1,5 +1,8 @@
 // Assembles the single-file page: markup + style sheets + engine module + shell bundle.
-//   node page/build.mjs --engine build/wasm/game/engine.js --out dist/game-v0.29.html
+//   node page/build.mjs --engine build/wasm/game/engine.js --content build/native/content \
+//     --out dist/game-v0.29.html
+// The content folder holds the generated assets (assets.json, extra.json, logo.webp,
+// publisher.webp); the shell imports them as 'zorv-content/…'.
 import { readFileSync, writeFileSync, readdirSync, existsSync, mkdirSync } from 'node:fs';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -17,8 +20,9 @@ function arg(name) {
 // A script's text must not close its own element early.
 const scriptSafe = (text) => text.replace(/<\/script/gi, '<\\/script');
 
-async function bundleShell() {
+async function bundleShell(contentDir) {
   const result = await build({
+    alias: { 'zorv-content': contentDir },
     entryPoints: [join(root, 'game/shell/main.ts')],
     bundle: true,
     format: 'iife',
@@ -43,9 +47,10 @@ function styles() {
 
 async function main() {
   const enginePath = arg('--engine');
+  const contentDir = arg('--content');
   const out = arg('--out');
   const engine = readFileSync(enginePath, 'utf8');
-  const shell = await bundleShell();
+  const shell = await bundleShell(contentDir);
   const template = readFileSync(join(root, 'page/index.html'), 'utf8');
   const parts = {
     '/*@STYLES@*/': styles(),

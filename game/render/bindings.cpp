@@ -1,25 +1,232 @@
-// Page bindings of the renderer.
+// Page bindings of the renderer: creation, the page's settings and camera, the frame, the
+// post-processing looks and skies, and the probes the renderer's tests read.
+#include <GLES3/gl3.h>
 #include <emscripten/bind.h>
+#include <emscripten/val.h>
 
-#include "render/gl_context.h"
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "render/page_renderer.h"
+#include "render/test_scene.h"
 
 namespace {
 
-zorv::render::GLContext& context() {
-    static zorv::render::GLContext ctx;
-    return ctx;
+using emscripten::val;
+using zorv::Vec3;
+using zorv::render::Display;
+using zorv::render::Renderer;
+
+void consoleWarn(std::string_view text, std::string_view detail) {
+    val console = val::global("console");
+    if (detail.empty()) console.call<void>("warn", std::string(text));
+    else console.call<void>("warn", std::string(text), std::string(detail));
 }
 
-std::string rendererCreate(const std::string& selector) { return context().create(selector); }
-std::string rendererVersion() { return context().version(); }
-void rendererViewport(int w, int h) { context().viewport(w, h); }
-void rendererClear(double r, double g, double b) { context().clear(r, g, b); }
+// "" on success, otherwise the message to show.
+std::string rendererCreate(const std::string& selector, const Display& display) {
+    const std::string failure = zorv::render::createPageRenderer(selector, display);
+    if (failure.empty()) zorv::render::pageRenderer()->warn = consoleWarn;
+    return failure;
+}
+
+std::string rendererVersion() {
+    const Renderer* r = zorv::render::pageRenderer();
+    return r ? r->context().version() : "";
+}
+
+// The page's renderer (owned by the engine: never delete the handle).
+Renderer* pageRenderer() { return zorv::render::pageRenderer(); }
+
+val vec3(const Vec3& v) {
+    val out = val::array();
+    out.call<void>("push", v.x, v.y, v.z);
+    return out;
+}
+
+// The canvas's pixels as RGBA rows, bottom row first.
+val readPixels(Renderer& r) {
+    const int w = r.width(), h = r.height();
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    val out = val::global("Uint8Array").new_(px.size());
+    out.call<void>("set", val(emscripten::typed_memory_view(px.size(), px.data())));
+    return out;
+}
+
+// A world point in canvas pixels (x from the left, y from the top) under the last frame's `vp`.
+val project(Renderer& r, const Vec3& p) {
+    const Vec3 ndc = zorv::M::point(r.vp, p);
+    val out = val::array();
+    out.call<void>("push", (ndc.x * 0.5 + 0.5) * r.width(), (0.5 - ndc.y * 0.5) * r.height());
+    return out;
+}
+
+val stats(Renderer& r) {
+    val out = val::object();
+    out.set("objects", r.stats().objects);
+    out.set("paletteUploads", r.stats().paletteUploads);
+    return out;
+}
+
+val postStatus(Renderer& r) {
+    val out = val::object();
+    const zorv::render::PostPipeline* p = r.post.get();
+    out.set("created", p != nullptr);
+    out.set("ok", p && p->ok);
+    out.set("failed", p && p->failed);
+    out.set("hdr", p && p->hdr);
+    out.set("samples", p ? p->samples : 0);
+    out.set("width", p ? p->w : 0);
+    out.set("height", p ? p->h : 0);
+    out.set("scale", p ? p->timing.scale() : 1.0);
+    out.set("ema", p ? p->timing.ema() : 0.0);
+    return out;
+}
+
+// Compiles and links a program as the renderer does; "" when it works, else the error.
+std::string programError(Renderer&, const std::string& vertexSource, const std::string& fragmentSource) {
+    try {
+        const zorv::render::ProgramRecord record = Renderer::programFor(vertexSource, fragmentSource);
+        glDeleteProgram(record.program);
+        return {};
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
+zorv::render::PostLook* lookNamed(Renderer& r, const std::string& name) {
+    if (name == "fight") return &r.looks.fight;
+    if (name == "menu") return &r.looks.menu;
+    return nullptr;
+}
+
+double* lookField(zorv::render::PostLook& look, const std::string& field) {
+    if (field == "exposure") return &look.exposure;
+    if (field == "tone") return &look.tone;
+    if (field == "bloom") return &look.bloom;
+    if (field == "vignette") return &look.vignette;
+    if (field == "saturation") return &look.saturation;
+    if (field == "warm") return &look.warm;
+    return nullptr;
+}
+
+val postLook(Renderer& r, const std::string& name) {
+    const zorv::render::PostLook* look = lookNamed(r, name);
+    if (!look) return val::undefined();
+    val out = val::object();
+    out.set("exposure", look->exposure);
+    out.set("tone", look->tone);
+    out.set("bloom", look->bloom);
+    out.set("vignette", look->vignette);
+    out.set("saturation", look->saturation);
+    out.set("warm", look->warm);
+    return out;
+}
+
+bool setPostLook(Renderer& r, const std::string& name, const std::string& field, double value) {
+    zorv::render::PostLook* look = lookNamed(r, name);
+    double* slot = look ? lookField(*look, field) : nullptr;
+    if (!slot) return false;
+    *slot = value;
+    return true;
+}
+
+val skyNames(Renderer& r) {
+    val out = val::array();
+    for (const auto& entry : r.skies) out.call<void>("push", entry.first);
+    return out;
+}
+
+val postSky(Renderer& r, const std::string& name) {
+    const auto it = r.skies.find(name);
+    if (it == r.skies.end()) return val::undefined();
+    val out = val::object();
+    out.set("zenith", vec3(it->second.zenith));
+    out.set("sun", vec3(it->second.sun));
+    return out;
+}
+
+bool setPostSky(Renderer& r, const std::string& name, const std::string& field, const Vec3& colour) {
+    const auto it = r.skies.find(name);
+    if (it == r.skies.end()) return false;
+    if (field == "zenith") it->second.zenith = colour;
+    else if (field == "sun") it->second.sun = colour;
+    else return false;
+    return true;
+}
+
+val testScene(Renderer& r, val options) {
+    zorv::render::TestSceneOptions o;
+    if (options.hasOwnProperty("ghost")) o.ghost = options["ghost"].as<std::string>();
+    if (options.hasOwnProperty("interleave")) o.interleave = options["interleave"].as<bool>();
+    const zorv::render::TestSceneInfo info = zorv::render::buildTestScene(r, o);
+    val out = val::object();
+    out.set("ghost", vec3(info.ghost));
+    out.set("backdrop", vec3(info.backdrop));
+    out.set("shadowProbe", vec3(info.shadowProbe));
+    out.set("litProbe", vec3(info.litProbe));
+    out.set("glow", vec3(info.glow));
+    out.set("glowRadius", info.glowRadius);
+    val fighters = val::array();
+    fighters.call<void>("push", vec3(info.fighters[0]), vec3(info.fighters[1]));
+    out.set("fighters", fighters);
+    return out;
+}
+
+void benchScene(Renderer& r, int scenery) { zorv::render::buildBenchScene(r, scenery); }
+
+int objectCount(Renderer& r) { return static_cast<int>(r.objects.size() + r.dynamic.size()); }
 
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(zorv_render) {
-    emscripten::function("rendererCreate", &rendererCreate);
-    emscripten::function("rendererVersion", &rendererVersion);
-    emscripten::function("rendererViewport", &rendererViewport);
-    emscripten::function("rendererClear", &rendererClear);
+    using namespace emscripten;
+    value_array<Vec3>("Vec3").element(&Vec3::x).element(&Vec3::y).element(&Vec3::z);
+    value_object<Display>("Display")
+        .field("clientWidth", &Display::clientWidth)
+        .field("clientHeight", &Display::clientHeight)
+        .field("innerWidth", &Display::innerWidth)
+        .field("innerHeight", &Display::innerHeight)
+        .field("devicePixelRatio", &Display::devicePixelRatio)
+        .field("phonePlaying", &Display::phonePlaying);
+
+    class_<Renderer>("Renderer")
+        .property("quality", &Renderer::quality)
+        .property("shadows", &Renderer::shadows)
+        .property("clothQuality", &Renderer::clothQuality)
+        .property("postEnabled", &Renderer::postEnabled)
+        .property("menuScene", &Renderer::menuScene)
+        .property("fog", &Renderer::fog)
+        .property("time", &Renderer::time)
+        .property("eye", &Renderer::eye)
+        .property("at", &Renderer::at)
+        .property("stage", &Renderer::stage)
+        .property("display", &Renderer::display)
+        .property("width", &Renderer::width)
+        .property("height", &Renderer::height)
+        .function("render", &Renderer::render)
+        .function("renderDirect", &Renderer::renderDirect)
+        .function("resize", &Renderer::resize)
+        .function("clearObjects", &Renderer::clearObjects)
+        .function("objectCount", &objectCount)
+        .function("stats", &stats)
+        .function("postStatus", &postStatus)
+        .function("postLook", &postLook)
+        .function("setPostLook", &setPostLook)
+        .function("skyNames", &skyNames)
+        .function("postSky", &postSky)
+        .function("setPostSky", &setPostSky)
+        .function("programError", &programError)
+        .function("readPixels", &readPixels)
+        .function("project", &project)
+        .function("testScene", &testScene)
+        .function("benchScene", &benchScene);
+
+    function("rendererCreate", &rendererCreate);
+    function("rendererVersion", &rendererVersion);
+    function("pageRenderer", &pageRenderer, allow_raw_pointers());
 }

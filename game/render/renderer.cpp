@@ -321,11 +321,13 @@ void Renderer::shadowPass() {
 void Renderer::render() {
     stats_ = {};
     if (quality != 0 && postEnabled) {
-        if (!post) post = std::make_unique<PostPipeline>(*this);
+        if (!post) initPost();
         if (post->render()) return;
     }
     renderDirect();
 }
+
+void Renderer::initPost() { post = std::make_unique<PostPipeline>(*this); }
 
 void Renderer::renderDirect() {
     resize();

@@ -122,12 +122,17 @@ public:
     DrawObject& object(const Builder& builder, std::string_view color, int kind = 0) {
         return object(builder, hex(color), kind);
     }
+    DrawObject& object(const MeshData& data, std::string_view color, int kind = 0) {
+        return object(data, hex(color), kind);
+    }
     // Sizes the drawing buffer from `display`.
     void resize();
     // Draws `list` with `program` into the bound framebuffer.
     void draw(std::span<const DrawObject* const> list, const ProgramRecord& program, bool shadowPass);
     // One frame: post-processed when possible, else the direct path.
     void render();
+    // Creates the post-processing state (on the first high-quality frame).
+    void initPost();
     // The direct path: shadow pass, then the scene straight onto the canvas.
     void renderDirect();
 

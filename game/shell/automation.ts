@@ -1,7 +1,10 @@
 // window.ZORV (alias window.TESSK): the automation object a driver uses to step, inspect
 // and configure the game.
-import { copyInput, type InputRecord } from './game';
+import type { InputManager } from '../controls/input_manager';
+import { touchFirstDevice } from './device';
 import { eventLog } from './events';
+import { copyInput, type InputRecord } from './game';
+import { settings, type Settings } from './settings';
 import { BUILD, shell, VERSION } from './state';
 
 export interface ZorvAutomation {
@@ -10,6 +13,8 @@ export interface ZorvAutomation {
   dimensions: number;
   testing: boolean;
   readonly game: Record<string, unknown> | null;
+  readonly input: InputManager | null;
+  readonly settings: Settings;
   readonly screen: string;
   readonly stage: string;
   readonly roster: { id: string; name: string; style: string }[];
@@ -44,13 +49,16 @@ export function createAutomation(): ZorvAutomation {
     dimensions: 3,
     testing: false,
     get game() { return shell.game ? shell.game.record : null; },
+    get input() { return shell.input; },
+    get settings() { return settings; },
     get screen() { return shell.screen; },
     get stage() { return shell.stage; },
     get roster() { return roster.map((r: { id: string; name: string; style: string }) => ({ id: r.id, name: r.name, style: r.style })); },
     get events() { return eventLog.slice(); },
     snapshot() {
       const snap = shell.game ? shell.game.snapshot() : {};
-      return { ...snap, controllers: [null, null], fps: shell.fps, webgl: shell.webglVersion };
+      const controllers = shell.input ? shell.input.padIds.slice() : [null, null];
+      return { ...snap, controllers, fps: shell.fps, webgl: shell.webglVersion };
     },
     step(n = 1, inputs) {
       const game = requireGame();
@@ -61,8 +69,15 @@ export function createAutomation(): ZorvAutomation {
       }
     },
     start(mode: string) {
-      requireGame().start(mode, shell.selection);
+      const game = requireGame();
+      game.setTouchBuffer(touchFirstDevice());
+      game.start(mode, shell.selection);
       shell.screen = 'play';
+      // The match owns the input now; whatever was held in the menu must be let go first.
+      if (shell.input) {
+        shell.input.menuMode = false;
+        shell.input.clear();
+      }
     },
     skipCinematic() {
       return shell.game ? shell.game.skipCinematic() : false;

@@ -1,8 +1,14 @@
 // Boot: creates the engine's objects in their fixed order, then hands over to the title menu.
+import { createRenderer } from '../render/renderer';
+import { InputManager } from '../controls/input_manager';
+import { syncSettings } from './apply_settings';
+import { installPlatoTexture, loadAssets, publishAssetAutomation } from '../fighter/assets';
 import { createAutomation } from './automation';
+import { touchFirstDevice } from './device';
 import { onGameEvent } from './events';
 import { startFrameLoop } from './frame_loop';
 import { Game } from './game';
+import { connectStatus, menuNavigate, pause, trainingReset } from './input_hooks';
 import { shell } from './state';
 
 declare global {
@@ -38,17 +44,24 @@ async function bootSteps(): Promise<void> {
   shell.engine = await createZorvEngine();
   const engine = shell.engine;
 
-  // 1. The renderer on the scene canvas.
-  const failure = engine.rendererCreate('#stage');
-  if (failure) throw new Error(failure);
+  // 1. The renderer on the scene canvas (throws its message without WebGL2).
+  createRenderer(engine, '#stage');
   shell.webglVersion = engine.rendererVersion();
 
-  // 7. The simulation, reporting to the shell's event sink.
+  // 4. The characters' meshes and textures.
+  status('Assembling the fighters…');
+  const assets = await loadAssets(engine, (fraction) => progress(0.85 * fraction));
+  publishAssetAutomation(engine, assets, installPlatoTexture(engine));
+
+  // 7. The simulation, reporting to the shell's event sink, and the input manager.
   shell.game = new Game(engine, onGameEvent, seed());
+  shell.game.setTouchBuffer(touchFirstDevice());
+  shell.input = new InputManager(menuNavigate, pause, trainingReset, connectStatus);
   progress(1);
 
-  // 8. Ready.
+  // 8. Ready; the settings are applied.
   shell.ready = true;
+  syncSettings();
 
   // 9. Hand over to the title menu once the splash has run its course.
   window.__ZORV_BOOT_FINISH__ = () => {

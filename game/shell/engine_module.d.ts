@@ -12,6 +12,7 @@ export interface SimHandle {
   adoptState(json: string): string;
   checksum(): string;
   skipCinematic(): boolean;
+  newRound(): void;
   resetStats(): void;
   canControl(fighter: number): boolean;
   gameAddress(): number;
@@ -29,10 +30,98 @@ export interface EngineModule {
   Sim: new (seed: number) => SimHandle;
   fieldTable(record: string): string;
   rosterJson(): string;
-  rendererCreate(selector: string): string;
+  /** Creates the page's renderer on a canvas; "" on success, else the message to show. */
+  rendererCreate(selector: string, display: DisplayInfo): string;
   rendererVersion(): string;
-  rendererViewport(width: number, height: number): void;
-  rendererClear(r: number, g: number, b: number): void;
+  /** The page's renderer (owned by the engine: never delete the handle). */
+  pageRenderer(): RendererHandle;
+  // Character assets (game/fighter): each returns "" on success, else the problem.
+  /** Decodes a mesh binary, prepares it (body) or normalises it (head), keeps and uploads it. */
+  assetsAddMesh(key: string, binary: Uint8Array): string;
+  /** Uploads RGBA rows (top first) as the texture of `key`, replacing an earlier one. */
+  assetsAddTexture(key: string, rgba: Uint8Array, width: number, height: number): string;
+  assetsMakeHandTexture(): string;
+  assetsInfo(key: string): AssetInfo | null;
+  /** Copies of a loaded mesh's 16-float vertices and indices. */
+  assetsMeshData(key: string): { v: Float32Array; i: Uint32Array } | null;
+  /** One asset drawn alone in its rest pose; RGBA rows top first, or null. */
+  assetsRenderView(key: string, eye: Vec3, at: Vec3, fov: number, width: number, height: number,
+                   tint: Vec3 | null): Uint8Array | null;
+}
+
+export interface AssetInfo {
+  vertices: number;
+  triangles: number;
+  bareTriangles?: number;
+  uploaded: boolean;
+  textured: boolean;
+}
+
+export type Vec3 = [number, number, number];
+
+/** What the page reports about the canvas and the window, in CSS pixels. */
+export interface DisplayInfo {
+  clientWidth: number;
+  clientHeight: number;
+  innerWidth: number;
+  innerHeight: number;
+  devicePixelRatio: number;
+  /** Phone layout while a fight is being played. */
+  phonePlaying: boolean;
+}
+
+export interface PostLookValues {
+  exposure: number;
+  tone: number;
+  bloom: number;
+  vignette: number;
+  saturation: number;
+  warm: number;
+}
+
+export interface PostSkyValues {
+  zenith: Vec3;
+  sun: Vec3;
+}
+
+/** The engine's renderer: the page's settings and camera, and the frame. */
+export interface RendererHandle {
+  quality: number;
+  shadows: boolean;
+  clothQuality: number;
+  postEnabled: boolean;
+  menuScene: boolean;
+  fog: Vec3;
+  time: number;
+  eye: Vec3;
+  at: Vec3;
+  stage: string;
+  display: DisplayInfo;
+  readonly width: number;
+  readonly height: number;
+  render(): void;
+  renderDirect(): void;
+  resize(): void;
+  clearObjects(): void;
+  objectCount(): number;
+  stats(): { objects: number; paletteUploads: number };
+  postStatus(): {
+    created: boolean; ok: boolean; failed: boolean; hdr: boolean; samples: number;
+    width: number; height: number; scale: number; ema: number;
+  };
+  postLook(name: string): PostLookValues | undefined;
+  setPostLook(name: string, field: string, value: number): boolean;
+  skyNames(): string[];
+  postSky(name: string): PostSkyValues | undefined;
+  setPostSky(name: string, field: string, colour: Vec3): boolean;
+  /** Compiles and links as the renderer does: "" when it works, else the error. */
+  programError(vertexSource: string, fragmentSource: string): string;
+  /** The canvas's RGBA pixels, bottom row first. */
+  readPixels(): Uint8Array;
+  /** A world point in canvas pixels (x from the left, y from the top). */
+  project(point: Vec3): [number, number];
+  testScene(options: { ghost?: string; interleave?: boolean }): Record<string, unknown>;
+  benchScene(scenery: number): void;
 }
 
 declare global {

@@ -41,6 +41,9 @@ function frame(now: number, automation: Automation): void {
   shell.globalTime += dt;
   shell.fps += (1 / Math.max(dt, 0.001) - shell.fps) * 0.03;
 
+  const input = shell.input;
+  input?.poll(shell.globalTime);
+
   const game = shell.game;
   if (game) {
     const g = game.record;
@@ -49,12 +52,15 @@ function frame(now: number, automation: Automation): void {
       accumulator += dt * stepRateFactor(phase, g.phaseFrame as number);
       let steps = 0;
       while (accumulator >= STEP && steps < MAX_STEPS_PER_FRAME) {
-        game.step(NEUTRAL(), NEUTRAL());
+        const [p1, p2] = input ? input.tick() : [NEUTRAL(), NEUTRAL()];
+        game.step(p1, p2);
         accumulator -= STEP;
         steps++;
       }
     } else {
       accumulator = 0;
+      // No step runs, but the manager's edge state must stay current.
+      input?.tick();
     }
   }
 

@@ -69,6 +69,21 @@ export class Game {
     this.flushEvents();
   }
 
+  /** Starts the current round over (the training reset). */
+  newRound(): void {
+    this.sim.newRound();
+    this.flushEvents();
+  }
+
+  /**
+   * Whether buffered commands get the longer life of a touch-first device. Part of the state,
+   * so both sides of an online match agree on it.
+   */
+  setTouchBuffer(touchFirst: boolean): void {
+    const error = this.sim.setGameField('touchBuffer', JSON.stringify(touchFirst));
+    if (error) throw new Error(error);
+  }
+
   skipCinematic(): boolean {
     const skipped = this.sim.skipCinematic();
     this.flushEvents();

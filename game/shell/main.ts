@@ -1,10 +1,17 @@
-// The page's shell: defines boot, fills the game-logo images, then runs the splash.
-import logo from '../../page/logo.svg';
+// The page's shell: registers the fonts, defines boot, fills the game-logo and publisher images,
+// then runs the splash.
+import logo from 'zorv-content/logo.webp';
+import publisher from 'zorv-content/publisher.webp';
 import { boot } from './boot';
+import { registerFonts } from './fonts';
 import { runSplash } from './splash';
 
+void registerFonts();
 for (const img of Array.from(document.querySelectorAll<HTMLImageElement>('img.game-logo'))) {
   img.src = logo;
+}
+for (const img of Array.from(document.querySelectorAll<HTMLImageElement>('img.publisher-logo'))) {
+  img.src = publisher;
 }
 window.__ZORV_BOOT__ = boot;
 runSplash();

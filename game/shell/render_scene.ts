@@ -1,28 +1,14 @@
-// Draws one frame of the scene. The engine's renderer does the drawing; the shell keeps the
-// canvas sized to the window.
+// Draws one frame of the scene through the engine's renderer.
+import { pageRenderer, reportDisplay } from '../render/renderer';
 import { DEFAULT_FOG, shell } from './state';
 
-let width = 0;
-let height = 0;
-
-function resizeCanvas(): void {
-  const canvas = document.getElementById('stage') as HTMLCanvasElement | null;
-  const engine = shell.engine;
-  if (!canvas || !engine) return;
-  const ratio = Math.min(window.devicePixelRatio || 1, 2);
-  const w = Math.max(1, Math.round(canvas.clientWidth * ratio));
-  const h = Math.max(1, Math.round(canvas.clientHeight * ratio));
-  if (w === width && h === height) return;
-  width = canvas.width = w;
-  height = canvas.height = h;
-  engine.rendererViewport(w, h);
-}
-
 export function renderScene(_dt: number): void {
-  const engine = shell.engine;
-  if (!engine) return;
-  resizeCanvas();
+  const renderer = pageRenderer();
+  if (!renderer) return;
   const inMenu = !shell.game || shell.game.record.phase === 'menu';
-  const [r, g, b] = inMenu ? [0, 0, 0] : DEFAULT_FOG;
-  engine.rendererClear(r, g, b);
+  reportDisplay();
+  renderer.menuScene = inMenu;
+  renderer.fog = inMenu ? [0, 0, 0] : [DEFAULT_FOG[0], DEFAULT_FOG[1], DEFAULT_FOG[2]];
+  renderer.stage = shell.stage;
+  renderer.render();
 }

@@ -1,4 +1,5 @@
 // The shell's global state: one instance, reachable by every feature of the page.
+import type { InputManager } from '../controls/input_manager';
 import type { EngineModule } from './engine_module';
 import type { Game, SelectionEntry } from './game';
 
@@ -24,6 +25,8 @@ export const shell = {
   frameCounter: 0,
   engine: null as EngineModule | null,
   game: null as Game | null,
+  input: null as InputManager | null,
+  toastText: '',
   webglVersion: '',
   stage: 'aegean',
   bootErrors: null as string | null,

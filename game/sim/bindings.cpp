@@ -75,6 +75,7 @@ public:
     }
 
     bool skipCinematic() { return game_.skipCinematic(); }
+    void newRound() { game_.newRound(); }
     void resetStats() { game_.resetStats(); }
     bool canControl(int index) const { return FightGame::canControl(game_.fighters[index == 1 ? 1 : 0]); }
 
@@ -161,6 +162,7 @@ EMSCRIPTEN_BINDINGS(zorv_sim) {
         .function("adoptState", &Sim::adoptState)
         .function("checksum", &Sim::checksum)
         .function("skipCinematic", &Sim::skipCinematic)
+        .function("newRound", &Sim::newRound)
         .function("resetStats", &Sim::resetStats)
         .function("canControl", &Sim::canControl)
         .function("gameAddress", &Sim::gameAddress)

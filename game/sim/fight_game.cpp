@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "controls/commands.h"
 #include "sim/geometry.h"
 #include "sim/roster.h"
 
@@ -20,6 +21,7 @@ constexpr double kWatchdogRange = 0.60;
 constexpr double kWatchdogLimit = 150;
 constexpr double kArenaHalfX = 9.6;  // open-arena ellipse
 constexpr double kArenaHalfZ = 7.3;
+constexpr double kWallBodyRadius = 0.36;
 
 bool onFloor(const Fighter& f) { return !(f.y > 0); }
 
@@ -87,6 +89,28 @@ void FightGame::faceOpponent(Fighter& f, double max) {
 }
 
 void FightGame::arenaClamp(Fighter& f) {
+    if (const WallDef* w = walls()) {
+        // Two passes, so that a corner pushes back out of both faces.
+        for (int pass = 0; pass < 2; ++pass) {
+            for (std::size_t i = 0; i < w->count; ++i) {
+                const WallEdge& e = w->edges[i];
+                const double d = e.nx * f.x + e.nz * f.z - (e.c - kWallBodyRadius);
+                if (!(d > 0)) continue;
+                f.x -= e.nx * d;
+                f.z -= e.nz * d;
+                const double vn = f.vx * e.nx + f.vz * e.nz;
+                if (!(vn > 0)) continue;
+                f.vx -= vn * e.nx;
+                f.vz -= vn * e.nz;
+                if (!f.wallHit || vn > f.wallHit->speed) {
+                    f.wallHit.value.speed = vn;
+                    f.wallHit.value.e = e;
+                    f.wallHit.present = true;
+                }
+            }
+        }
+        return;
+    }
     const double qx = f.x / kArenaHalfX;
     const double qz = f.z / kArenaHalfZ;
     const double q = std::sqrt(qx * qx + qz * qz);
@@ -121,6 +145,7 @@ const char* FightGame::startError(std::string_view matchMode, const MatchSelecti
 void FightGame::start(std::string_view matchMode, const MatchSelection& selection) {
     if (const char* error = startError(matchMode, selection)) throw std::invalid_argument(error);
     mode = matchMode;
+    stage = stageById(stage).id;
     for (int i = 0; i < 2; ++i)
         fighters[i] = newFighter(i, selection[i].character, selection[i].palette);
     round = 1;
@@ -560,76 +585,17 @@ void FightGame::contactWatchdog() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Operations whose rules live with the command, movement, strike, throw, knockdown, signature
-// and CPU modules. Until those modules fill them in they do nothing, so the order of work
-// above already holds its final shape.
-
-// Knocked-down fighters quick-rise on jump or tech-roll on a direction.
-void FightGame::wakeUpChoices(std::array<InputRecord, 2>&) {}
+// Operations whose rules live with the command and CPU modules. Until those modules fill them
+// in they do nothing, so the order of work above already holds its final shape.
 
 // The CPU opponent's input record for `self`.
 InputRecord FightGame::ai(Fighter&, Fighter&) { return NEUTRAL(); }
 
 // Command interpretation: stores the record, then dashes, sidesteps, jump and guard
 // requests, the command buffer and throw breaks.
-void FightGame::queueInput(Fighter& f, const InputRecord& input) { f.input = input; }
-
-// One scripted step of the active throw.
-void FightGame::stepGrapple() {}
-
-// Checks and starts a move (cancels, meter, strings, the attack record).
-bool FightGame::beginAttack(Fighter&, std::string_view) { return false; }
-
-// Jump squat, dash countdown or walking for a free fighter on the floor.
-void FightGame::groundMovement(Fighter&) {}
-
-// Leaves the floor after the jump squat.
-void FightGame::jumpTakeoff(Fighter&) {}
-
-// Advances the running attack: frame count, tracking, re-arming, advance, launch, its end.
-void FightGame::attackProgress(Fighter&) {}
-
-// Starts getting up from a knockdown.
-void FightGame::beginGetup(Fighter&) {}
-
-// Gravity, landing, motion, arena clamp, footsteps, friction.
-void FightGame::integrate(Fighter&) {}
-
-// Keeps the two bodies from overlapping.
-void FightGame::separateBodies() {}
-
-// Collects the active attacks' contacts and resolves throws and hits.
-void FightGame::resolveContacts() {}
-
-// Moves projectiles and resolves their clashes and hits.
-void FightGame::stepProjectiles() {}
-
-// Signature specials: eye-glow countdown and the scripted blows.
-void FightGame::stepSignatures() {}
-
-// Counts down the sidestep evasion.
-void FightGame::stepEvasionCountdown() {}
-
-// The wake-up roll's glide.
-void FightGame::wakeUpGlide() {}
-
-// The grounded push box.
-void FightGame::pushApart() {}
-
-// Attack tracking, wall splats, ground bounces, landing tech rolls and projectiles at walls.
-void FightGame::trackingAndWalls() {}
-
-// Pulls a stunned rival into the windmill.
-void FightGame::windmillHold() {}
-
-// The throw-break struggle and the rear, side and low throw paths.
-void FightGame::throwStruggle() {}
-
-// Drains poisoned health.
-void FightGame::poisonDrain() {}
-
-// Ends a parry's catch once its move is over.
-void FightGame::parryBookkeeping() {}
+void FightGame::queueInput(Fighter& f, const InputRecord& input) {
+    zorv::queueInput(*this, f, input);
+}
 
 // Who gets the first intro shot, and the pre-fight dialogue.
 void FightGame::chooseIntroOrder() {}

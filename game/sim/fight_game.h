@@ -11,10 +11,12 @@
 
 #include "sim/events.h"
 #include "sim/fighter.h"
+#include "sim/hit_test.h"
 #include "sim/input.h"
 #include "sim/move.h"
 #include "sim/random.h"
 #include "sim/record.h"
+#include "sim/stages.h"
 
 namespace zorv {
 
@@ -142,6 +144,11 @@ public:
     double introLength = 0;
     double introFirst = 0;
     double contactDeadlock = 0;
+    // Buffered commands live longer on a touch-first device (set by the shell). State, so that
+    // both machines of an online match agree on it.
+    bool touchBuffer = false;
+    // Id of the arena the match is played on (STAGES); an unknown id plays on the first stage.
+    std::string stage = "aegean";
 
     template <class V> void visit(V& v) {
         v("mode", mode); v("difficulty", difficulty); v("phase", phase);
@@ -152,6 +159,7 @@ public:
         v("projectiles", projectiles); v("fighters", fighters); v("stats", stats);
         v("winner", winner); v("resultYaw", resultYaw); v("introLength", introLength);
         v("introFirst", introFirst); v("contactDeadlock", contactDeadlock);
+        v("touchBuffer", touchBuffer); v("stage", stage);
     }
 
     // Starts a match in mode "cpu", "local" or "training". Otherwise it throws
@@ -176,10 +184,16 @@ public:
     // Whether f is free to act; every such test goes through here.
     static bool canControl(const Fighter& f);
     Fighter& opponentOf(const Fighter& f) { return &f == &fighters[0] ? fighters[1] : fighters[0]; }
+    const Fighter& opponentOf(const Fighter& f) const {
+        return &f == &fighters[0] ? fighters[1] : fighters[0];
+    }
     // Turns f toward its opponent by at most `max` radians.
     void faceOpponent(Fighter& f, double max);
-    // Keeps f inside the arena (the open ellipse).
+    // Keeps f inside the arena: the stage's wall polygon, recording the fastest wall impact of
+    // the step in f.wallHit, or the open ellipse.
     void arenaClamp(Fighter& f);
+    // The walls of the current stage, or null on an open stage.
+    const WallDef* walls() const { return wallsOf(stage); }
     // Whether the fighter at `index` is played by the CPU in this match.
     bool cpuControls(int index) const;
 
@@ -187,6 +201,40 @@ public:
     bool beginAttack(Fighter& f, std::string_view key);
     // One step of motion: gravity, landing, motion, arena clamp, footsteps, friction.
     void integrate(Fighter& f);
+
+    // Movement relative to the opponent: input x = facing walks straight at him, z = +1 circles
+    // toward the camera. A floor vector of length at most 1; without x and z, f's input.
+    PlanarVec movement(const Fighter& f) const;
+    PlanarVec movement(const Fighter& f, double x, double z) const;
+    // A dash in raw horizontal direction x (+1 screen right, -1 left), for a free fighter on
+    // the floor; a back dash is x away from the opponent.
+    void startDash(Fighter& f, double x);
+    // A sidestep burst (circling with z held); on the floor it also evades untracked strikes.
+    void startSidestep(Fighter& f);
+
+    // Whether attacker f's active move a touches defender o on this step.
+    bool overlap(Fighter& f, const Fighter& o, const Move& a);
+    // Resolves attacker f's blow a against defender o: a block, an armour absorption, a hit,
+    // or nothing.
+    void hit(Fighter& f, Fighter& o, const Move& a);
+    // Shows a feedback caption for f on this frame.
+    void setFeedback(Fighter& f, const char* text);
+
+    // Throws and projectiles.
+    void beginThrow(Fighter& f, Fighter& o, const Move& a);
+    void breakThrow(Fighter& victim);
+    void launchProjectile(Fighter& f, const Move& a);
+
+    // Wake-up operations (also used by the CPU). techRoll rolls f to `side` (+1 toward the
+    // camera, -1 away; 0 draws the side from `random`). wakeAction makes a fighter lying on
+    // the floor quick-rise ("quick"), roll back ("back") or roll sideways (any other kind, to
+    // `side`); false when f is not lying down.
+    void techRoll(Fighter& f, double side);
+    bool wakeAction(Fighter& f, std::string_view kind, double side);
+
+    // Joints captured from the drawn rig, supplied by the displayed game; null in headless
+    // runs and online, where every strike uses the analytic hit test. Not part of the state.
+    const PoseCaptures* drawnPoses = nullptr;
 
 private:
     void preStepBookkeeping(std::array<InputRecord, 2>& inputs);
@@ -200,6 +248,13 @@ private:
     void attackProgress(Fighter& f);
     void endTimedState(Fighter& f);
     void beginGetup(Fighter& f);
+    void quickRise(Fighter& f);
+    void startWakeRoll(Fighter& f, const PlanarVec& m, double speed, double glide, double duration, double invuln);
+    void wallSplats();
+    void groundBounceLandings();
+    void landingTechRolls();
+    void resetComboFlags();
+    void projectilesAtWalls();
     void separateBodies();
     void resolveContacts();
     void stepProjectiles();
@@ -217,6 +272,28 @@ private:
     void parryBookkeeping();
     void chooseIntroOrder();
     void resetCpuMemory();
+
+    // Movement and strikes.
+    void smoothVelocity(Fighter& f);
+    bool contactPossible(const Fighter& f, const Fighter& o, const Move& a) const;
+    void trackAttacks();
+    void wallsAndBounces();
+    // Hand-over points to the throw, knockdown and signature rules.
+    bool throwCanConnect(const Fighter& f, const Fighter& o, const Move& a) const;
+    void throwClash(Fighter& a, Fighter& b);
+    bool parryCatches(Fighter& f, Fighter& o, const Move& a);
+    void wallCarryAndBounce(Fighter& f, Fighter& o, const Move& a, bool counter, bool wasAirborne);
+    // `resolved`: the blow was blocked or landed (not refused).
+    void poisonAfterBlow(Fighter& f, Fighter& o, const Move& a, bool resolved);
+    // Delivers scriptMove_ from f to o and raises the signature event.
+    void scriptedBlow(Fighter& f, Fighter& o, const char* kind, double yOffset);
+    bool projectileStrike(std::size_t k);
+
+    // The record a starting move is built in, reused so that starting moves never touches the
+    // heap once warmed up. Not part of the state.
+    Move builtMove_;
+    // The changed copy of a signature move that a scripted blow delivers. Not part of the state.
+    Move scriptMove_;
 };
 
 }  // namespace zorv

@@ -48,11 +48,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "replay_script: bad header in %s\n", argv[1]);
         return 1;
     }
+    // The rest of the header line: the stage id, when the script names one.
     std::string line;
     std::getline(file, line);
+    std::istringstream rest(line);
+    std::string stage;
+    rest >> stage;
 
     zorv::FightGame game({}, 1);
     game.cinematics = cinematics != 0;
+    if (!stage.empty()) game.stage = stage;
     try {
         game.start(mode, zorv::MatchSelection{{{c0, p0}, {c1, p1}}});
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 // Scripted matches shared by the native and the WebAssembly runs. A script is a text file:
-//   line 1:  <mode> <cinematics 0|1> <char0> <palette0> <char1> <palette1> <steps>
+//   line 1:  <mode> <cinematics 0|1> <char0> <palette0> <char1> <palette1> <steps> [<stage>]
+//            (without a stage id the match is played on the first stage)
 //   then one line per step:  <player 1 input> | <player 2 input>
 //   an input:  <x> <y> <z> <flags> <actions>   flags: 1 jump, 2 guard, 4 blockAll;
 //              actions: comma-separated names or "-"
@@ -21,8 +22,11 @@ function mulberry32(seed) {
   };
 }
 
-/** Held directions change every few steps like a player's; buttons are short presses. */
-function inputStream(rand) {
+/** Held directions change every few steps like a player's; buttons are short presses. A
+ *  `lean` adds that many extra "screen right" picks, so that both players drift toward the
+ *  right-hand wall and the walled stages see wall contacts. */
+function inputStream(rand, lean = 0) {
+  const xs = [-1, -1, -0.5, 0, 0, 0.35, 1, 1, ...Array(lean).fill(1)];
   let hold = 0;
   let dir = { x: 0, y: 0, z: 0, flags: 0 };
   return () => {
@@ -30,7 +34,7 @@ function inputStream(rand) {
       hold = 4 + Math.floor(rand() * 40);
       const pick = (list) => list[Math.floor(rand() * list.length)];
       dir = {
-        x: pick([-1, -1, -0.5, 0, 0, 0.35, 1, 1]),
+        x: pick(xs),
         y: pick([0, 0, 0, -1, -0.6]),
         z: pick([0, 0, 0, 0, 1, -1, 0.4]),
         flags: (rand() < 0.12 ? 1 : 0) | (rand() < 0.15 ? 2 : 0),
@@ -45,19 +49,24 @@ function inputStream(rand) {
 
 const fmt = (i) => `${i.x} ${i.y} ${i.z} ${i.flags} ${i.actions.length ? i.actions.join(',') : '-'}`;
 
-export function makeScript({ seed, mode, cinematics = 1, chars = [6, 2, 4, 5], steps }) {
+export function makeScript({ seed, mode, cinematics = 1, chars = [6, 2, 4, 5], steps, stage, lean = 0 }) {
   const rand = mulberry32(seed);
-  const p1 = inputStream(rand);
-  const p2 = inputStream(rand);
-  const lines = [`${mode} ${cinematics} ${chars.join(' ')} ${steps}`];
+  const p1 = inputStream(rand, lean);
+  const p2 = inputStream(rand, lean);
+  const lines = [`${mode} ${cinematics} ${chars.join(' ')} ${steps}${stage ? ` ${stage}` : ''}`];
   for (let i = 0; i < steps; i++) lines.push(`${fmt(p1())} | ${fmt(p2())}`);
   return lines.join('\n') + '\n';
 }
 
+// The walled-stage scripts lean right and use seeds whose players reach the walls (splats on
+// Ephesus and Giza, wall contacts in the cave).
 export const SCRIPTS = [
   { name: 'local-cinematic', seed: 11, mode: 'local', cinematics: 1, chars: [6, 2, 4, 5], steps: 4000 },
   { name: 'local-plain', seed: 23, mode: 'local', cinematics: 0, chars: [0, 0, 1, 1], steps: 3000 },
   { name: 'training', seed: 37, mode: 'training', cinematics: 1, chars: [3, 3, 5, 4], steps: 2500 },
+  { name: 'ephesus-walls', seed: 43, mode: 'local', cinematics: 0, chars: [1, 0, 6, 1], steps: 3000, stage: 'ephesus', lean: 8 },
+  { name: 'giza-walls', seed: 53, mode: 'local', cinematics: 0, chars: [3, 0, 10, 1], steps: 3000, stage: 'giza', lean: 8 },
+  { name: 'cave-walls', seed: 76, mode: 'local', cinematics: 0, chars: [3, 0, 10, 1], steps: 3000, stage: 'cave', lean: 8 },
 ];
 
 function parseInput(text) {
@@ -70,9 +79,11 @@ export async function runWasm(script, enginePath = process.env.ZORV_ENGINE_JS ||
   const require = createRequire(import.meta.url);
   const engine = await require(enginePath)();
   const [head, ...rows] = script.trimEnd().split('\n');
-  const [mode, cinematics, c0, p0, c1, p1] = head.split(' ');
+  const [mode, cinematics, c0, p0, c1, p1, , stage] = head.split(' ');
   const sim = new engine.Sim(1);
   sim.setGameField('cinematics', cinematics === '1' ? 'true' : 'false');
+  const stageErr = stage ? sim.setGameField('stage', JSON.stringify(stage)) : '';
+  if (stageErr) throw new Error(stageErr);
   const err = sim.start(mode, +c0, +p0, +c1, +p1);
   if (err) throw new Error(err);
   const sums = [];

@@ -45,7 +45,6 @@ Builder& Builder::quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::u
 Builder& Builder::append(const Builder& other, const Mat4& m) {
     const std::uint32_t offset = vertexCount();
     const std::size_t count = other.vertexCount();
-    v.reserve(v.size() + other.v.size());
     for (std::size_t k = 0; k < count; ++k) {
         const float* src = other.v.data() + k * kVertexFloats;
         const Vec3 p = M::point(m, {src[0], src[1], src[2]});
@@ -54,7 +53,6 @@ Builder& Builder::append(const Builder& other, const Mat4& m) {
                            static_cast<float>(n.x), static_cast<float>(n.y), static_cast<float>(n.z)});
         v.insert(v.end(), src + 6, src + kVertexFloats);
     }
-    i.reserve(i.size() + other.i.size());
     for (const std::uint32_t index : other.i) i.push_back(index + offset);
     return *this;
 }

@@ -115,7 +115,7 @@ TEST(FighterUpdate, TimedStatesEndOnTheFloor) {
         {"guard", 41, 0, 41, "idle", 5},
         {"landing", 6, 0, 6, "idle", 0},
         {"getup", 40, 0, 40, "idle", 0},
-        {"stun", 10, 0.5, 20, "stun", 0},  // held in the air
+        {"stun", 10, 3, 20, "stun", 0},  // still falling
         {"attack", 1, 0, 5, "attack", 0},  // not a timed state
     };
     for (const Case& c : cases) {
@@ -139,6 +139,8 @@ TEST(FighterUpdate, BufferedCommandExpires) {
     LoggedGame lg;
     startFight(lg.game);
     Fighter& f = lg.game.fighters[0];
+    f.state = "stun";  // cannot start it, so it waits
+    f.duration = 100;
     f.buffer.set(Command{"lp", lg.game.frame + 3, 1, lg.game.frame});
     lg.steps(3);
     EXPECT_TRUE(f.buffer);
@@ -161,6 +163,9 @@ TEST(FighterUpdate, RecentKeepsTheLast25Steps) {
     jab.key = "lp";
     jab.level = "high";
     jab.homing = true;
+    jab.start = 6;
+    jab.active = 3;
+    jab.recovery = 10;
     f.attack.set(jab);
     f.state = "attack";
     lg.steps(1, stick(0, -1));
@@ -298,22 +303,31 @@ TEST(UpdateView, ViewTurnsAtMostAQuarterTurnAwayAndSlowly) {
     }
 }
 
+// Holds the pair 0.4 m apart for n steps; the body separation and push box would part them.
+void pinTogether(LoggedGame& lg, int n) {
+    for (int i = 0; i < n; ++i) {
+        lg.game.fighters[0].x = -0.2;
+        lg.game.fighters[1].x = 0.2;
+        lg.steps(1);
+    }
+    lg.game.fighters[0].x = -0.2;
+    lg.game.fighters[1].x = 0.2;
+}
+
 TEST(ContactWatchdog, SeparatesAStuckPairAfter150Steps) {
     LoggedGame lg;
     FightGame& g = lg.game;
     startFight(g);
     Fighter& a = g.fighters[0];
     Fighter& b = g.fighters[1];
-    a.x = -0.2;
-    b.x = 0.2;
     b.state = "guard";
     b.duration = 100000;
-    a.buffer.set(Command{"rp", 1e9, 1, 0});
+    a.buffer.set(Command{"super", 1e9, 2, 0});  // refused without Insight, so it stays
     a.commandQueue.push_back(Command{"lk", 1e9, 1, 0});
-    lg.steps(150);
+    pinTogether(lg, 150);
     EXPECT_EQ(g.contactDeadlock, 150);
     EXPECT_EQ(b.state, "guard");
-    EXPECT_EQ(a.x, -0.2);
+    EXPECT_TRUE(a.buffer);
     g.hitstop = 4;
     lg.steps(1);  // the watchdog also runs on hit-stop steps
     EXPECT_EQ(g.contactDeadlock, 0);
@@ -332,16 +346,13 @@ TEST(ContactWatchdog, CounterRestartsWhenThePairParts) {
     LoggedGame lg;
     FightGame& g = lg.game;
     startFight(g);
-    g.fighters[0].x = -0.2;
-    g.fighters[1].x = 0.2;
     g.fighters[1].state = "stun";
     g.fighters[1].duration = 100000;
-    lg.steps(100);
+    pinTogether(lg, 100);
     g.fighters[1].x = 0.4;  // 0.60 apart: no longer in contact
     lg.steps(1);
     EXPECT_EQ(g.contactDeadlock, 0);
-    g.fighters[1].x = 0.2;
-    lg.steps(150);
+    pinTogether(lg, 150);
     EXPECT_EQ(g.fighters[1].state, "stun");
 }
 

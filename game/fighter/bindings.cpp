@@ -1,0 +1,166 @@
+// Page bindings of the character assets: decoded meshes go into the engine's asset library and
+// onto the GPU through the page renderer; textures arrive as RGBA rows decoded by the browser.
+#include <GLES3/gl3.h>
+#include <emscripten/bind.h>
+#include <emscripten/val.h>
+
+#include <cmath>
+#include <exception>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "fighter/asset_library.h"
+#include "fighter/hand_texture.h"
+#include "render/page_renderer.h"
+
+namespace {
+
+using emscripten::val;
+using zorv::fighter::pageAssets;
+using zorv::render::GpuMesh;
+using zorv::render::Renderer;
+using zorv::render::TextureHandle;
+
+struct GpuAssets {
+    std::map<std::string, GpuMesh> meshes;
+    std::map<std::string, TextureHandle> textures;
+    TextureHandle hand = 0;
+};
+
+GpuAssets& gpu() {
+    static GpuAssets assets;
+    return assets;
+}
+
+std::span<const std::uint8_t> bytesOf(const std::string& s) {
+    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+}
+
+// Decodes, prepares (body) or normalises (heads) and uploads one mesh. "" or the error.
+std::string assetsAddMesh(const std::string& key, const std::string& binary) {
+    try {
+        const zorv::MeshData& mesh = pageAssets().add(key, bytesOf(binary));
+        if (Renderer* r = zorv::render::pageRenderer()) gpu().meshes[key] = r->mesh(mesh);
+        return {};
+    } catch (const std::exception& e) {
+        return key + ": " + e.what();
+    }
+}
+
+// Uploads a texture for `key` from RGBA rows (top row first), replacing an earlier one.
+std::string assetsAddTexture(const std::string& key, const std::string& rgba, int width, int height) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
+        return key + ": texture data does not match " + std::to_string(width) + " x " + std::to_string(height);
+    }
+    Renderer* r = zorv::render::pageRenderer();
+    if (!r) return key + ": no renderer";
+    const TextureHandle handle = r->texture(reinterpret_cast<const std::uint8_t*>(rgba.data()), width, height);
+    auto& slot = gpu().textures[key];
+    if (slot) glDeleteTextures(1, &slot);
+    slot = handle;
+    return {};
+}
+
+// The procedural hand skin texture; uploaded once.
+std::string assetsMakeHandTexture() {
+    Renderer* r = zorv::render::pageRenderer();
+    if (!r) return "hand texture: no renderer";
+    if (!gpu().hand) {
+        const auto px = zorv::fighter::handSkinPixels();
+        gpu().hand = r->texture(px.data(), zorv::fighter::kHandTextureSize, zorv::fighter::kHandTextureSize);
+    }
+    return {};
+}
+
+// Counts of a loaded mesh: vertices, drawn triangles (and for the body the bare ones).
+val assetsInfo(const std::string& key) {
+    if (!pageAssets().has(key)) return val::null();
+    const zorv::MeshData& m = pageAssets().raw(key);
+    val out = val::object();
+    out.set("vertices", m.vertexCount());
+    out.set("triangles", m.i.size() / 3);
+    if (key == zorv::fighter::kBodyKey) out.set("bareTriangles", pageAssets().body().bareI.size() / 3);
+    out.set("uploaded", gpu().meshes.count(key) > 0);
+    out.set("textured", gpu().textures.count(key) > 0);
+    return out;
+}
+
+// Copies of a loaded mesh's vertex floats and indices (diagnostics and tests).
+val assetsMeshData(const std::string& key) {
+    if (!pageAssets().has(key)) return val::null();
+    const zorv::MeshData& m = pageAssets().raw(key);
+    val out = val::object();
+    out.set("v", val::global("Float32Array").new_(val(emscripten::typed_memory_view(m.v.size(), m.v.data()))));
+    out.set("i", val::global("Uint32Array").new_(val(emscripten::typed_memory_view(m.i.size(), m.i.data()))));
+    return out;
+}
+
+// Renders one loaded asset alone, unskinned (the rest pose), with its texture into an offscreen
+// target and returns the RGBA rows top first; `tint` colours skin-kind assets. Used for
+// portraits of the assets and the content tests.
+val assetsRenderView(const std::string& key, val eye, val at, double fov, int width, int height, val tint) {
+    Renderer* r = zorv::render::pageRenderer();
+    const auto mesh = gpu().meshes.find(key);
+    if (!r || mesh == gpu().meshes.end() || width <= 0 || height <= 0) return val::null();
+    GLuint fb = 0, colour = 0, depth = 0;
+    glGenFramebuffers(1, &fb);
+    glBindFramebuffer(GL_FRAMEBUFFER, fb);
+    glGenTextures(1, &colour);
+    glBindTexture(GL_TEXTURE_2D, colour);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    val out = val::null();
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
+        const zorv::Vec3 e{eye[0].as<double>(), eye[1].as<double>(), eye[2].as<double>()};
+        const zorv::Vec3 a{at[0].as<double>(), at[1].as<double>(), at[2].as<double>()};
+        const zorv::Mat4 savedVp = r->vp;
+        const zorv::Vec3 savedEye = r->eye, savedAt = r->at;
+        const bool savedShadows = r->shadows;
+        r->eye = e, r->at = a, r->shadows = false;
+        r->vp = zorv::M::mul(zorv::M::perspective(fov, double(width) / height, 0.1, 10), zorv::M::look(e, a));
+        zorv::render::DrawObject object;
+        object.mesh = mesh->second;
+        const auto texture = gpu().textures.find(key);
+        if (texture != gpu().textures.end()) object.texture = texture->second;
+        object.kind = key == zorv::fighter::kBodyKey ? 3 : (key == zorv::fighter::kStatueKey ? 1 : 0);
+        if (!tint.isNull() && !tint.isUndefined()) object.color = {tint[0].as<double>(), tint[1].as<double>(), tint[2].as<double>()};
+        object.cast = false;
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const zorv::render::DrawObject* list[] = {&object};
+        r->draw(list, r->program, false);
+        std::vector<std::uint8_t> px(static_cast<std::size_t>(width) * height * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        std::vector<std::uint8_t> flipped(px.size());
+        const std::size_t row = static_cast<std::size_t>(width) * 4;
+        for (int y = 0; y < height; ++y) std::copy_n(&px[(height - 1 - y) * row], row, &flipped[y * row]);
+        out = val::global("Uint8Array").new_(val(emscripten::typed_memory_view(flipped.size(), flipped.data())));
+        r->vp = savedVp, r->eye = savedEye, r->at = savedAt, r->shadows = savedShadows;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteTextures(1, &colour);
+    glDeleteFramebuffers(1, &fb);
+    glViewport(0, 0, r->width(), r->height());
+    return out;
+}
+
+}  // namespace
+
+EMSCRIPTEN_BINDINGS(zorv_fighter) {
+    emscripten::function("assetsAddMesh", &assetsAddMesh);
+    emscripten::function("assetsAddTexture", &assetsAddTexture);
+    emscripten::function("assetsMakeHandTexture", &assetsMakeHandTexture);
+    emscripten::function("assetsInfo", &assetsInfo);
+    emscripten::function("assetsMeshData", &assetsMeshData);
+    emscripten::function("assetsRenderView", &assetsRenderView);
+}

@@ -1,0 +1,124 @@
+// The shipped heads, decoded and normalised the way the game does it, put their eyes and mouth
+// where the face rig's landmark table expects them; the assets keep to their budgets.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "face_measure.h"
+#include "fighter/head_fit.h"
+#include "fighter/landmarks.h"
+#include "fighter/mesh_codec.h"
+
+namespace {
+
+using namespace zorv::fighter;
+
+std::vector<std::uint8_t> gunzip(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    const std::vector<std::uint8_t> gz((std::istreambuf_iterator<char>(f)), {});
+    EXPECT_FALSE(gz.empty()) << path;
+    z_stream z{};
+    inflateInit2(&z, 15 + 16);
+    std::vector<std::uint8_t> out(1 << 20);
+    z.next_in = const_cast<Bytef*>(gz.data());
+    z.avail_in = static_cast<uInt>(gz.size());
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        if (z.total_out == out.size()) out.resize(out.size() * 2);
+        z.next_out = out.data() + z.total_out;
+        z.avail_out = static_cast<uInt>(out.size() - z.total_out);
+        rc = inflate(&z, Z_NO_FLUSH);
+    }
+    EXPECT_EQ(rc, Z_STREAM_END) << path;
+    out.resize(z.total_out);
+    inflateEnd(&z);
+    return out;
+}
+
+zorv::MeshData load(const std::string& key) { return decodeMeshBinary(gunzip(std::string(ZORV_CONTENT_DIR) + "/" + key + ".mesh.gz")); }
+
+TEST(Heads, LandmarksFallOnTheFaceRigTable) {
+    for (const FaceLandmarks& lm : LM) {
+        zorv::MeshData head = load(std::string(lm.key));
+        normaliseHead(head, lm.key);
+        const auto face = content::measureFace(head);
+        ASSERT_TRUE(face) << lm.key << ": eyes and mouth not found";
+        const struct {
+            const char* what;
+            PixelPoint expected;
+            double x, y;
+        } points[] = {{"eye 1", lm.eye1, face->eye1x, face->eye1y},
+                      {"eye 2", lm.eye2, face->eye2x, face->eye2y},
+                      {"mouth", lm.mouth, face->mouthx, face->mouthy}};
+        for (const auto& p : points) {
+            EXPECT_NEAR(pixelU(p.x), p.expected.u, 2.0) << lm.key << " " << p.what;
+            EXPECT_NEAR(pixelV(p.y), p.expected.v, 2.0) << lm.key << " " << p.what;
+        }
+    }
+}
+
+TEST(Heads, WeightsAndBudgets) {
+    struct Case {
+        const char* key;
+        std::size_t minTriangles, maxTriangles;
+    };
+    const Case cases[] = {{"plato", 20000, 60000},      {"parmenides", 20000, 60000}, {"pythagoras", 20000, 60000},
+                          {"heraclitus", 20000, 60000}, {"plato_athens", 20000, 60000}, {"socrates", 20000, 60000},
+                          {"aristotle", 20000, 60000},  {"epicurus", 20000, 60000},   {"plotinus", 20000, 60000},
+                          {"julian", 20000, 60000},     {"marcus", 20000, 60000},     {"thoth", 20000, 90000}};
+    for (const Case& c : cases) {
+        const zorv::MeshData head = load(c.key);
+        EXPECT_GE(head.i.size() / 3, c.minTriangles) << c.key;
+        EXPECT_LE(head.i.size() / 3, c.maxTriangles) << c.key;
+        bool blended = false;
+        for (std::size_t k = 0; k < head.vertexCount(); ++k) {
+            const float* v = &head.v[k * zorv::kVertexFloats];
+            if (std::string(c.key) == "thoth") {
+                for (int j = 0; j < 4; ++j) {
+                    if (v[12 + j] > 0) {
+                        ASSERT_TRUE(v[8 + j] >= 2 && v[8 + j] <= 4) << c.key;
+                        blended |= v[8 + j] != 4;
+                    }
+                }
+            } else {
+                ASSERT_EQ(v[8], 4.0f) << c.key;
+                ASSERT_EQ(v[12], 1.0f) << c.key;
+            }
+        }
+        if (std::string(c.key) == "thoth") EXPECT_TRUE(blended) << "Thoth's neck blends over bones 2 and 3";
+    }
+}
+
+TEST(Body, SkinnedToTheBodyBonesInTheRestPose) {
+    const zorv::MeshData body = load("body");
+    EXPECT_GE(body.i.size() / 3, 40000u);
+    EXPECT_LE(body.i.size() / 3, 120000u);
+    float minY = 1e9f, maxY = -1e9f;
+    for (std::size_t k = 0; k < body.vertexCount(); ++k) {
+        const float* v = &body.v[k * zorv::kVertexFloats];
+        minY = std::min(minY, v[1]);
+        maxY = std::max(maxY, v[1]);
+        for (int j = 0; j < 4; ++j) {
+            if (v[12 + j] > 0) ASSERT_LE(v[8 + j], 16.0f);
+        }
+    }
+    EXPECT_NEAR(minY, 0.0f, 0.004f);  // feet on the floor
+    EXPECT_LT(maxY, 1.92f);           // no head
+    const zorv::MeshData sphinx = load("sphinx");
+    EXPECT_LT(sphinx.i.size() / 3, 40000u);
+}
+
+TEST(Assets, FitTheirShareOfThePage) {
+    std::ifstream f(std::string(ZORV_CONTENT_DIR) + "/assets.json", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(f)), {});
+    std::ifstream g(std::string(ZORV_CONTENT_DIR) + "/extra.json", std::ios::binary);
+    const std::string extra((std::istreambuf_iterator<char>(g)), {});
+    // Base64 is what the page holds; it gzips back to about three quarters of its length.
+    EXPECT_LT((text.size() + extra.size()) * 3 / 4, 8u << 20);
+}
+
+}  // namespace
