@@ -13,6 +13,8 @@
 
 #include "fighter/asset_library.h"
 #include "fighter/hand_texture.h"
+#include "fighter/page/gpu_assets.h"
+#include "fighter/page/visual.h"
 #include "render/page_renderer.h"
 
 namespace {
@@ -23,16 +25,7 @@ using zorv::render::GpuMesh;
 using zorv::render::Renderer;
 using zorv::render::TextureHandle;
 
-struct GpuAssets {
-    std::map<std::string, GpuMesh> meshes;
-    std::map<std::string, TextureHandle> textures;
-    TextureHandle hand = 0;
-};
-
-GpuAssets& gpu() {
-    static GpuAssets assets;
-    return assets;
-}
+zorv::fighter::GpuAssets& gpu() { return zorv::fighter::pageGpuAssets(); }
 
 std::span<const std::uint8_t> bytesOf(const std::string& s) {
     return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};

@@ -1,5 +1,8 @@
 // Boot: creates the engine's objects in their fixed order, then hands over to the title menu.
+import { SoundSystem } from '../audio/sound';
 import { createRenderer } from '../render/renderer';
+import { MenuFlames } from '../render/menu_flames';
+import { arenaForMatch, initArenas } from '../stages/arena';
 import { InputManager } from '../controls/input_manager';
 import { syncSettings } from './apply_settings';
 import { installPlatoTexture, loadAssets, publishAssetAutomation } from '../fighter/assets';
@@ -9,7 +12,8 @@ import { onGameEvent } from './events';
 import { startFrameLoop } from './frame_loop';
 import { Game } from './game';
 import { connectStatus, menuNavigate, pause, trainingReset } from './input_hooks';
-import { shell } from './state';
+import { renderPortraits } from './portraits';
+import { createEffects, shell } from './state';
 
 declare global {
   interface Window {
@@ -40,21 +44,57 @@ function seed(): number {
   return buf[0];
 }
 
+/** The name of the screen the boot hands over to; the menus wrap this when they arrive. */
+export let openTitleMenu = (): void => {
+  shell.screen = 'main';
+  if (shell.input) shell.input.menuMode = true;
+};
+
+export function setOpenTitleMenu(open: () => void): void {
+  openTitleMenu = open;
+}
+
 async function bootSteps(): Promise<void> {
   shell.engine = await createZorvEngine();
   const engine = shell.engine;
 
   // 1. The renderer on the scene canvas (throws its message without WebGL2).
-  createRenderer(engine, '#stage');
+  const renderer = createRenderer(engine, '#stage');
   shell.webglVersion = engine.rendererVersion();
+
+  // 2. The menu flames; without them the canvas keeps its static gradient.
+  try {
+    const canvas = $('menu-fire');
+    if (!(canvas instanceof HTMLCanvasElement)) throw new Error('No flame canvas');
+    shell.flames = new MenuFlames(canvas);
+  } catch (e) {
+    console.warn('Using static flame background.', e);
+  }
+
+  // 3. Sound; the context may only start after a gesture, so unlocking waits for one.
+  shell.sound = new SoundSystem();
+  shell.sound.unlock();
 
   // 4. The characters' meshes and textures.
   status('Assembling the fighters…');
   const assets = await loadAssets(engine, (fraction) => progress(0.85 * fraction));
+  shell.assets = { keys: assets.keys, portraits: [] };
   publishAssetAutomation(engine, assets, installPlatoTexture(engine));
 
-  // 7. The simulation, reporting to the shell's event sink, and the input manager.
+  // 5. One portrait per fighter for the select screen.
+  status('Rendering the character portraits…');
+  await renderPortraits(engine, shell.assets.portraits);
+  progress(0.94);
+
+  // 6. The default arena.
+  status('Opening the Aegean Meadow…');
+  initArenas(engine);
+  shell.arena = arenaForMatch(renderer, 'aegean');
+
+  // 7. Effects, the simulation (reporting to the shell's event sink) and the input manager.
+  shell.effects = createEffects();
   shell.game = new Game(engine, onGameEvent, seed());
+  shell.game.setStage(shell.arena.id);
   shell.game.setTouchBuffer(touchFirstDevice());
   shell.input = new InputManager(menuNavigate, pause, trainingReset, connectStatus);
   progress(1);
@@ -68,7 +108,8 @@ async function bootSteps(): Promise<void> {
     if (!shell.ready) return;
     const loading = $('loading');
     if (loading) loading.hidden = true;
-    shell.screen = 'main';
+    openTitleMenu();
+    $('banner')?.classList.remove('show');
     window.__ZORV_BOOT_WAITING__ = false;
   };
   if (window.__ZORV_SPLASH_READY__) window.__ZORV_BOOT_FINISH__();

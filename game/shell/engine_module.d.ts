@@ -47,6 +47,20 @@ export interface EngineModule {
   /** One asset drawn alone in its rest pose; RGBA rows top first, or null. */
   assetsRenderView(key: string, eye: Vec3, at: Vec3, fov: number, width: number, height: number,
                    tint: Vec3 | null): Uint8Array | null;
+  // Arenas (game/stages).
+  /** The stage table as JSON, in stage order. */
+  stagesJson(): string;
+  /** The wall table as JSON, keyed by stage id. */
+  wallDefJson(): string;
+  /** Appends the stage's floor, horizon and walls to the renderer's objects; "" on success. */
+  arenaBuild(id: string): string;
+  /** Caches the current objects under `from` ("" drops nothing into the cache) and brings `to`
+   *  back from the cache; false when `to` was not cached (the object list is then empty). */
+  arenaSwap(from: string, to: string): boolean;
+  arenaUseWalls(id: string): void;
+  /** One frame of wall fading against the renderer's eye; the section fades. */
+  arenaFadeWalls(realDt: number): number[];
+  arenaWallsId(): string;
 }
 
 export interface AssetInfo {

@@ -69,6 +69,12 @@ export class Game {
     this.flushEvents();
   }
 
+  /** The stage whose boundary (ellipse or wall polygon) clamps the fighters. */
+  setStage(id: string): void {
+    const error = this.sim.setGameField('stage', JSON.stringify(id));
+    if (error) throw new Error(error);
+  }
+
   /** Starts the current round over (the training reset). */
   newRound(): void {
     this.sim.newRound();

@@ -37,7 +37,7 @@ export function trainingReset(): void {
   const game = shell.game;
   if (!game || game.record.mode !== 'training' || game.record.phase === 'menu') return;
   game.newRound();
-  // The effects system is not built yet; once it exists its particles are cleared here too.
+  shell.effects?.clear();
   toast('Training reset.', 1);
 }
 

@@ -1,5 +1,8 @@
 // The shell's global state: one instance, reachable by every feature of the page.
+import type { SoundSystem } from '../audio/sound';
 import type { InputManager } from '../controls/input_manager';
+import type { MenuFlames } from '../render/menu_flames';
+import type { Arena } from '../stages/arena';
 import type { EngineModule } from './engine_module';
 import type { Game, SelectionEntry } from './game';
 
@@ -26,11 +29,39 @@ export const shell = {
   engine: null as EngineModule | null,
   game: null as Game | null,
   input: null as InputManager | null,
+  sound: null as SoundSystem | null,
+  flames: null as MenuFlames | null,
+  arena: null as Arena | null,
+  assets: null as ShellAssets | null,
+  effects: null as Effects | null,
   toastText: '',
   webglVersion: '',
-  stage: 'aegean',
   bootErrors: null as string | null,
 };
 
-/** Fog colour of the current arena (until arenas exist, the default one). */
+/** Fog colour when no arena is built. */
 export const DEFAULT_FOG = [0xb9 / 255, 0xcf / 255, 0xd0 / 255] as const;
+
+/** The decoded assets as the shell keeps them. */
+export interface ShellAssets {
+  keys: string[];
+  /** PNG data addresses, one per roster entry in roster order. */
+  portraits: string[];
+}
+
+/**
+ * The effects record the frame reads: the screen-flash strength and the frame's effect
+ * objects. The particle and flash system replaces it; until then nothing raises a flash.
+ */
+export interface Effects {
+  flash: number;
+  clear(): void;
+}
+
+export function createEffects(): Effects {
+  const effects: Effects = {
+    flash: 0,
+    clear() { effects.flash = 0; },
+  };
+  return effects;
+}

@@ -8,6 +8,7 @@
 #include "sim/events.h"
 #include "sim/fight_game.h"
 #include "sim/input.h"
+#include "sim/page_game.h"
 #include "sim/roster.h"
 #include "sim/state.h"
 
@@ -18,7 +19,13 @@ using zorv::FightGame;
 class Sim {
 public:
     explicit Sim(double seed)
-        : game_([this](const zorv::GameEvent& e) { queue(e); }, static_cast<std::uint32_t>(seed)) {}
+        : game_([this](const zorv::GameEvent& e) { queue(e); }, static_cast<std::uint32_t>(seed)) {
+        // The newest simulation is the displayed one: the rig reads its records in place.
+        zorv::setPageGame(&game_);
+    }
+    ~Sim() { zorv::releasePageGame(&game_); }
+    Sim(const Sim&) = delete;
+    Sim& operator=(const Sim&) = delete;
 
     // "" on success, otherwise the error's message. Checked first: the module is built
     // without exception catching.

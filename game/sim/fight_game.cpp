@@ -50,15 +50,6 @@ bool isPick(const FighterPick& p) {
     return isIndex(p.character, kRosterSize) && isIndex(p.palette, kPaletteCount);
 }
 
-void clearGrappleFields(Fighter& f) {
-    f.grappleRole.clear();
-    f.grappleFrame = 0;
-    f.grappleStyle.clear();
-    f.grappleDrive = 0;
-    f.grappleBrace = 0;
-    f.grappleImpact = 0;
-}
-
 }  // namespace
 
 FightGame::FightGame(EventSink sink) : FightGame(std::move(sink), platformSeed()) {}

@@ -17,4 +17,13 @@ Fighter newFighter(int index, double character, double palette) {
     return f;
 }
 
+void clearGrappleFields(Fighter& f) {
+    f.grappleRole.clear();
+    f.grappleFrame = 0;
+    f.grappleStyle.clear();
+    f.grappleDrive = 0;
+    f.grappleBrace = 0;
+    f.grappleImpact = 0;
+}
+
 }  // namespace zorv

@@ -274,4 +274,7 @@ struct Fighter {
 // A fresh fighter for a round: player 1 (index 0) on the -x side facing +x, player 2 mirrored.
 Fighter newFighter(int index, double character, double palette);
 
+// Resets every grapple field (role, frame, style and the presentation weights).
+void clearGrappleFields(Fighter& f);
+
 }  // namespace zorv

@@ -59,15 +59,6 @@ const ThrowStyle& styleOf(std::string_view name) {
     return kStyles[0];
 }
 
-void clearGrappleFields(Fighter& f) {
-    f.grappleRole.clear();
-    f.grappleFrame = 0;
-    f.grappleStyle.clear();
-    f.grappleDrive = 0;
-    f.grappleBrace = 0;
-    f.grappleImpact = 0;
-}
-
 // The shaping curves of a grapple at age a.
 struct Curves {
     double load, turn, release, slam;
