@@ -2,8 +2,11 @@
 // onto the GPU through the page renderer; textures arrive as RGBA rows decoded by the browser.
 #include <GLES3/gl3.h>
 #include <emscripten/bind.h>
+#include <emscripten/emscripten.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 #include <map>
@@ -12,6 +15,8 @@
 #include <vector>
 
 #include "fighter/asset_library.h"
+#include "fighter/pose.h"
+#include "fighter/tunic_cloth.h"
 #include "fighter/hand_texture.h"
 #include "fighter/page/gpu_assets.h"
 #include "fighter/page/visual.h"
@@ -147,9 +152,63 @@ val assetsRenderView(const std::string& key, val eye, val at, double fov, int wi
     return out;
 }
 
+// Poses and draws both fighters of the displayed game (once per drawn frame, before render).
+void fightersDraw() { zorv::fighter::drawPageFighters(); }
+
+// The world-space segments last drawn for a slot: 17 [start, end] pairs, or null.
+val fightersJoints(int slot) {
+    const zorv::fighter::FighterVisual* v = zorv::fighter::pageFighterVisual(slot);
+    if (!v || !v->rig().hasJoints) return val::null();
+    val out = val::array();
+    for (const auto& s : v->rig().joints.seg) {
+        const zorv::Vec3 a = zorv::M::point(v->rig().root, s.start), b = zorv::M::point(v->rig().root, s.end);
+        val pair = val::array();
+        pair.call<void>("push", val::array(std::vector<double>{a.x, a.y, a.z}), val::array(std::vector<double>{b.x, b.y, b.z}));
+        out.call<void>("push", pair);
+    }
+    return out;
+}
+
+// Milliseconds per drawn frame of posing two walking fighters and simulating both skirts at
+// `quality`, averaged over `frames` frames after a warm-up (benchmark; no GL involved).
+double fightersBenchFrame(int quality, int frames) {
+    std::array<zorv::Fighter, 2> f;
+    std::array<zorv::fighter::FighterPose, 2> rig;
+    std::array<zorv::fighter::TunicCloth, 2> cloth;
+    for (int k = 0; k < 2; ++k) {
+        const double facing = k == 0 ? 1 : -1;
+        f[k].character = k == 0 ? 3 : 7;
+        f[k].x = -1.2 * facing;
+        f[k].yaw = facing * 1.5707963267948966;
+        f[k].facing = facing;
+        f[k].state = "walk";
+    }
+    double time = 0, start = 0;
+    for (int n = 0; n < frames + 60; ++n) {
+        if (n == 60) start = emscripten_get_now();
+        time += 1.0 / 60;
+        for (int k = 0; k < 2; ++k) {
+            f[k].vx = (std::sin(time) > 0 ? 1.6 : -1.2) * f[k].facing;
+            f[k].x += f[k].vx / 60;
+            rig[k].pose({&f[k], time + 0.31 * k, false, &f[1 - k], false});
+            zorv::fighter::ClothInput in;
+            in.bones = &rig[k].bones;
+            in.root = rig[k].root;
+            in.joints = &rig[k].joints;
+            in.calmFight = true;
+            in.quality = quality;
+            cloth[k].update(in, 1.0 / 60);
+        }
+    }
+    return (emscripten_get_now() - start) / std::max(1, frames);
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(zorv_fighter) {
+    emscripten::function("fightersBenchFrame", &fightersBenchFrame);
+    emscripten::function("fightersDraw", &fightersDraw);
+    emscripten::function("fightersJoints", &fightersJoints);
     emscripten::function("assetsAddMesh", &assetsAddMesh);
     emscripten::function("assetsAddTexture", &assetsAddTexture);
     emscripten::function("assetsMakeHandTexture", &assetsMakeHandTexture);

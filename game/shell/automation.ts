@@ -1,6 +1,14 @@
 // window.ZORV (alias window.TESSK): the automation object a driver uses to step, inspect
 // and configure the game.
+import type { SoundSystem } from '../audio/sound';
 import type { InputManager } from '../controls/input_manager';
+import { pageRenderer } from '../render/renderer';
+import { arenaForMatch, stageIds, type Arena } from '../stages/arena';
+import { clothQualityOf, syncSettings } from './apply_settings';
+import type { RendererHandle } from './engine_module';
+import { renderScene } from './render_scene';
+import { chooseStage } from './stage_choice';
+import { type ShellAssets } from './state';
 import { touchFirstDevice } from './device';
 import { eventLog } from './events';
 import { copyInput, type InputRecord } from './game';
@@ -14,10 +22,20 @@ export interface ZorvAutomation {
   testing: boolean;
   readonly game: Record<string, unknown> | null;
   readonly input: InputManager | null;
+  readonly renderer: RendererHandle | null;
+  readonly assets: ShellAssets | null;
+  readonly sound: SoundSystem | null;
+  readonly arena: Arena | null;
   readonly settings: Settings;
   readonly screen: string;
   readonly stage: string;
+  readonly stages: string[];
   readonly roster: { id: string; name: string; style: string }[];
+  select(player: number, char: number, palette?: number): void;
+  setStage(id: string): void;
+  setQuality(high?: boolean): void;
+  setClothQuality(n: number): void;
+  render(dt: number): void;
   readonly events: readonly unknown[];
   snapshot(): Record<string, unknown>;
   step(n?: number, inputs?: (Partial<InputRecord> | null | undefined)[]): void;
@@ -43,6 +61,7 @@ function requireGame() {
 
 export function createAutomation(): ZorvAutomation {
   const roster = shell.engine ? JSON.parse(shell.engine.rosterJson()) : [];
+  const paletteCount = shell.engine ? shell.engine.paletteCount() : 0;
   const zorv: ZorvAutomation = {
     title: 'Zorvane',
     version: VERSION,
@@ -50,10 +69,34 @@ export function createAutomation(): ZorvAutomation {
     testing: false,
     get game() { return shell.game ? shell.game.record : null; },
     get input() { return shell.input; },
+    get renderer() { return pageRenderer(); },
+    get assets() { return shell.assets; },
+    get sound() { return shell.sound; },
+    get arena() { return shell.arena; },
     get settings() { return settings; },
     get screen() { return shell.screen; },
-    get stage() { return shell.stage; },
+    get stage() { return settings.stage; },
+    get stages() { return stageIds(); },
     get roster() { return roster.map((r: { id: string; name: string; style: string }) => ({ id: r.id, name: r.name, style: r.style })); },
+    select(player: number, char: number, palette?: number) {
+      if ((player !== 0 && player !== 1) || !Number.isInteger(char) || char < 0 || char >= roster.length) {
+        throw new Error('Invalid fighter selection');
+      }
+      const own = Number(roster[char].palette) || 0;
+      const chosen = palette === undefined ? own : Math.round(Number(palette));
+      const count = Math.max(1, paletteCount);
+      shell.selection[player] = { char, palette: Math.min(count - 1, Math.max(0, Number.isFinite(chosen) ? chosen : own)) };
+    },
+    setStage(id: string) { chooseStage(id); },
+    setQuality(high = true) {
+      settings.quality = high ? 1 : 0;
+      syncSettings();
+    },
+    setClothQuality(n: number) {
+      settings.clothQuality = clothQualityOf(n);
+      syncSettings();
+    },
+    render(dt: number) { renderScene(dt); },
     get events() { return eventLog.slice(); },
     snapshot() {
       const snap = shell.game ? shell.game.snapshot() : {};
@@ -71,7 +114,14 @@ export function createAutomation(): ZorvAutomation {
     start(mode: string) {
       const game = requireGame();
       game.setTouchBuffer(touchFirstDevice());
+      const renderer = pageRenderer();
+      if (renderer) {
+        shell.arena = arenaForMatch(renderer, settings.stage);
+        game.setStage(shell.arena.id);
+        shell.sound?.setStage(shell.arena.id);
+      }
       game.start(mode, shell.selection);
+      shell.effects?.clear();
       shell.screen = 'play';
       // The match owns the input now; whatever was held in the menu must be let go first.
       if (shell.input) {
@@ -94,7 +144,7 @@ export function createAutomation(): ZorvAutomation {
         build: BUILD,
         ready: shell.ready,
         screen: shell.screen,
-        stage: shell.stage,
+        stage: settings.stage,
         phase: g ? g.phase : null,
         frame: g ? g.frame : 0,
         fighters,

@@ -1,5 +1,5 @@
 // Boot: creates the engine's objects in their fixed order, then hands over to the title menu.
-import { SoundSystem } from '../audio/sound';
+import { bindAudioButton, SoundSystem } from '../audio/sound';
 import { createRenderer } from '../render/renderer';
 import { MenuFlames } from '../render/menu_flames';
 import { arenaForMatch, initArenas } from '../stages/arena';
@@ -13,6 +13,8 @@ import { startFrameLoop } from './frame_loop';
 import { Game } from './game';
 import { connectStatus, menuNavigate, pause, trainingReset } from './input_hooks';
 import { renderPortraits } from './portraits';
+import { settings } from './settings';
+import { syncStageUI } from './stage_choice';
 import { createEffects, shell } from './state';
 
 declare global {
@@ -44,7 +46,10 @@ function seed(): number {
   return buf[0];
 }
 
-/** The name of the screen the boot hands over to; the menus wrap this when they arrive. */
+/**
+ * Opens the title menu when boot hands over. Until the menus exist that is the screen name and
+ * menu input; the title menu replaces it through setOpenTitleMenu.
+ */
 export let openTitleMenu = (): void => {
   shell.screen = 'main';
   if (shell.input) shell.input.menuMode = true;
@@ -101,6 +106,14 @@ async function bootSteps(): Promise<void> {
 
   // 8. Ready; the settings are applied.
   shell.ready = true;
+  const audioButton = $('audio-enable');
+  if (audioButton) {
+    bindAudioButton(audioButton, shell.sound, (muted) => {
+      settings.muted = muted;
+      syncSettings();
+    });
+  }
+  syncStageUI();
   syncSettings();
 
   // 9. Hand over to the title menu once the splash has run its course.

@@ -30,6 +30,8 @@ export interface EngineModule {
   Sim: new (seed: number) => SimHandle;
   fieldTable(record: string): string;
   rosterJson(): string;
+  /** Number of tunic palettes. */
+  paletteCount(): number;
   /** Creates the page's renderer on a canvas; "" on success, else the message to show. */
   rendererCreate(selector: string, display: DisplayInfo): string;
   rendererVersion(): string;
@@ -47,6 +49,10 @@ export interface EngineModule {
   /** One asset drawn alone in its rest pose; RGBA rows top first, or null. */
   assetsRenderView(key: string, eye: Vec3, at: Vec3, fov: number, width: number, height: number,
                    tint: Vec3 | null): Uint8Array | null;
+  /** Poses both fighters of the displayed game from its records and adds them to this frame. */
+  fightersDraw(): void;
+  /** World-space [start, end] of the 17 segments last drawn for a slot, or null. */
+  fightersJoints(slot: number): [Vec3, Vec3][] | null;
   // Arenas (game/stages).
   /** The stage table as JSON, in stage order. */
   stagesJson(): string;

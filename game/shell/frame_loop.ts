@@ -1,5 +1,6 @@
 // The display-driven loop: clamped frame time, fixed 1/60 s simulation steps from an
 // accumulator (at most six per frame), then drawing.
+import type { MusicScene } from '../audio/sound';
 import { NEUTRAL } from './game';
 import { shell } from './state';
 import { renderScene } from './render_scene';
@@ -20,6 +21,9 @@ export interface Automation {
   testing: boolean;
 }
 
+/** Health below which the music turns urgent. */
+export const DANGER_HEALTH = 250;
+
 let previous = -1;
 let accumulator = 0;
 
@@ -28,6 +32,36 @@ export function stepRateFactor(phase: string, phaseFrame: number): number {
   let factor = phase === 'ending' && phaseFrame < 48 ? KO_SLOW_MOTION : 1;
   if (typeof window.__zorvTimeScale === 'function') factor *= window.__zorvTimeScale();
   return factor;
+}
+
+/** The music for what is on screen. */
+export function musicScene(phase: string, paused: boolean, screen: string): MusicScene {
+  if (phase === 'menu') return screen === 'select' ? 'select' : 'menu';
+  if (paused || phase === 'match') return 'pause';
+  if (phase === 'fight') return 'fight';
+  if (phase === 'intro') return 'intro';
+  return 'result';
+}
+
+function handMusicScene(): void {
+  const sound = shell.sound;
+  if (!sound) return;
+  const g = shell.game?.record;
+  if (!g) {
+    sound.setScene(musicScene('menu', false, shell.screen), false);
+    return;
+  }
+  const fighters = g.fighters as { hp: number }[];
+  const danger = fighters.some((f) => f.hp < DANGER_HEALTH);
+  sound.setScene(musicScene(g.phase as string, !!g.paused, shell.screen), danger);
+}
+
+function labelAudioButton(): void {
+  const button = document.getElementById('audio-enable');
+  const sound = shell.sound;
+  if (!button || !sound) return;
+  const label = sound.muted ? 'AUDIO OFF' : sound.state === 'running' ? 'AUDIO ON' : 'ENABLE AUDIO';
+  if (button.textContent !== label) button.textContent = label;
 }
 
 function frame(now: number, automation: Automation): void {
@@ -64,6 +98,8 @@ function frame(now: number, automation: Automation): void {
     }
   }
 
+  handMusicScene();
+  labelAudioButton();
   renderScene(dt);
   shell.frameCounter++;
   requestAnimationFrame((t) => frame(t, automation));

@@ -3,6 +3,7 @@
 import { pageRenderer, reportDisplay } from '../render/renderer';
 import { animateArena } from '../stages/arena';
 import { settings } from './settings';
+import { drawFighters } from '../fighter/visuals';
 import { DEFAULT_FOG, shell } from './state';
 
 /** Which menu surface is showing: the title menu, the select screen, or none (a fight). */
@@ -44,6 +45,7 @@ export function renderScene(dt: number): void {
 
   // Dynamic objects of this frame: the fighters' visuals (none on the title menu), then, outside
   // menus, the effects' objects.
+  drawFighters(dt);
 
   // Outside menus the arena animates (its clock stands still while paused; the walls fade in
   // real time).

@@ -150,7 +150,8 @@ std::string rosterJson() {
     for (std::size_t i = 0; i < zorv::ROSTER.size(); ++i) {
         const auto& r = zorv::ROSTER[i];
         if (i) out += ',';
-        out += "{\"id\":" + jsonString(r.id) + ",\"name\":" + jsonString(r.name) + ",\"style\":" + jsonString(r.style) + "}";
+        out += "{\"id\":" + jsonString(r.id) + ",\"name\":" + jsonString(r.name) + ",\"style\":" + jsonString(r.style) +
+               ",\"palette\":" + std::to_string(static_cast<int>(r.palette)) + "}";
     }
     return out + "]";
 }
@@ -180,4 +181,5 @@ EMSCRIPTEN_BINDINGS(zorv_sim) {
         .function("setFighterField", &Sim::setFighterField);
     emscripten::function("fieldTable", &fieldTable);
     emscripten::function("rosterJson", &rosterJson);
+    emscripten::function("paletteCount", +[]() { return static_cast<int>(zorv::kPaletteCount); });
 }

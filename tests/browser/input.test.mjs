@@ -479,9 +479,12 @@ describe('a fight played with the keyboard through the frame loop', () => {
     await lastDir(3);
     await page.keyboard.up('KeyS');
     await lastDir(6);
+    // Forward stays held until the special has started: on a slow machine a release right after
+    // the press could otherwise fall into the same step as the button.
     await page.keyboard.press('KeyJ');
-    await page.keyboard.up('KeyD');
     await moveStarts(4, 'special');
+    await page.keyboard.up('KeyD');
+    await lastDir(5);
     await page.evaluate(() => { delete window.__zorvTimeScale; });
 
     // F2 in training starts the round over.

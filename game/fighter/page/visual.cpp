@@ -1,0 +1,250 @@
+#include "fighter/page/visual.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <GLES3/gl3.h>
+
+#include "fighter/asset_library.h"
+#include "fighter/hand_mesh.h"
+#include "fighter/page/gpu_assets.h"
+#include "render/page_renderer.h"
+#include "sim/fight_game.h"
+#include "sim/page_game.h"
+#include "sim/roster.h"
+
+namespace zorv::fighter {
+
+GpuAssets& pageGpuAssets() {
+    static GpuAssets assets;
+    return assets;
+}
+
+namespace {
+
+constexpr int kHeadBone = 4;
+
+// Rigged copies of the shared meshes, made once: the body with its chest uncovered (no upper
+// tunic yet) and every head weighted wholly to the head bone.
+struct RiggedMeshes {
+    render::GpuMesh body, fists, openHands;
+    bool bodyReady = false, handsReady = false;
+    std::map<std::string, render::GpuMesh> heads;
+};
+
+RiggedMeshes& rigged() {
+    static RiggedMeshes meshes;
+    return meshes;
+}
+
+const render::GpuMesh* bodyMesh(render::Renderer& r) {
+    RiggedMeshes& m = rigged();
+    if (!m.bodyReady) {
+        if (!pageAssets().has(kBodyKey)) return nullptr;
+        const PreparedBody& body = pageAssets().body();
+        MeshData bare;
+        bare.v = body.vBare;
+        bare.i = body.bareI;
+        m.body = r.mesh(bare);
+        m.bodyReady = true;
+    }
+    return &m.body;
+}
+
+void ensureHands(render::Renderer& r) {
+    RiggedMeshes& m = rigged();
+    if (m.handsReady) return;
+    m.fists = r.mesh(createFists());
+    m.openHands = r.mesh(createOpenHands());
+    m.handsReady = true;
+}
+
+const render::GpuMesh* headMesh(render::Renderer& r, const std::string& key) {
+    RiggedMeshes& m = rigged();
+    const auto found = m.heads.find(key);
+    if (found != m.heads.end()) return &found->second;
+    if (!pageAssets().has(key)) return nullptr;
+    MeshData head = pageAssets().raw(key);
+    for (std::size_t k = 0; k + kVertexFloats <= head.v.size(); k += kVertexFloats) {
+        head.v[k + 8] = kHeadBone;
+        head.v[k + 9] = head.v[k + 10] = head.v[k + 11] = 0;
+        head.v[k + 12] = 1;
+        head.v[k + 13] = head.v[k + 14] = head.v[k + 15] = 0;
+    }
+    return &(m.heads[key] = r.mesh(head));
+}
+
+std::size_t rosterSlot(int id) { return static_cast<std::size_t>(std::clamp(id, 0, int(kRosterSize) - 1)); }
+
+}  // namespace
+
+FighterVisual::FighterVisual(render::Renderer& renderer, int id, int palette)
+    : renderer_(renderer), id_(id), palette_(palette) {
+    MeshData skirt;
+    skirt.v = cloth_.vertices();
+    skirt.i = cloth_.indices();
+    skirtMesh_ = renderer_.mesh(skirt);
+    skirt_.mesh = skirtMesh_;
+    skirt_.kind = 2;
+    skirt_.color = hex(PALETTES[static_cast<std::size_t>(std::clamp(palette, 0, int(kPaletteCount) - 1))].color);
+    skirt_.shared = true;
+    const Mat4 id4 = M::id();
+    for (int k = 0; k < BONE_COUNT; ++k) {
+        std::copy(id4.begin(), id4.end(), bones_->begin() + k * 16);
+        for (int c = 0; c < 4; ++c) {
+            (*dqr_)[k * 4 + c] = c == 3 ? 1.0f : 0.0f;
+            (*dqd_)[k * 4 + c] = 0;
+        }
+    }
+    rebuild();
+}
+
+FighterVisual::~FighterVisual() {
+    // A replaced renderer took its context and buffers with it.
+    if (render::pageRenderer() != &renderer_) return;
+    glDeleteBuffers(1, &skirtMesh_.vb);
+    glDeleteBuffers(1, &skirtMesh_.ib);
+    glDeleteVertexArrays(1, &skirtMesh_.vao);
+}
+
+void FighterVisual::rebuild() {
+    parts_.clear();
+    const RosterEntry& entry = ROSTER[rosterSlot(id_)];
+    const Vec3 skin{entry.skin[0], entry.skin[1], entry.skin[2]};
+    auto part = [&](const render::GpuMesh& mesh, render::TextureHandle texture, const Vec3& colour, int kind) {
+        render::DrawObject o;
+        o.mesh = mesh;
+        o.texture = texture;
+        o.color = colour;
+        o.kind = kind;
+        o.bones = bones_;
+        o.dqr = dqr_;
+        o.dqd = dqd_;
+        o.shared = true;
+        parts_.push_back(o);
+    };
+    const GpuAssets& gpu = pageGpuAssets();
+    auto textureOf = [&](const std::string& key) {
+        const auto t = gpu.textures.find(key);
+        return t == gpu.textures.end() ? render::TextureHandle{0} : t->second;
+    };
+    // Parts in their fixed order: body, hands, head (the fitted garments join later), then the
+    // skirt. Without the body and head loaded yet the visual stays incomplete and is rebuilt.
+    const render::GpuMesh* body = bodyMesh(renderer_);
+    const render::GpuMesh* head = headMesh(renderer_, entry.id);
+    if (!body || !head) return;
+    ensureHands(renderer_);
+    part(*body, textureOf(kBodyKey), skin, 3);
+    part(rigged().fists, gpu.hand, skin, 3);
+    part(*head, textureOf(entry.id), {1, 1, 1}, 0);
+    parts_.push_back(skirt_);
+}
+
+const std::vector<render::DrawObject>& FighterVisual::pose(const Fighter& f, double time, const PoseScene& scene,
+                                                          const Fighter* opponent, bool grappling) {
+    const bool menu = scene.menu;
+    rig_.pose({&f, time, menu, opponent, grappling});
+    const double dt = lastTime_ < 0 ? 1.0 / 60 : time - lastTime_;
+    lastTime_ = time;
+    ClothInput in;
+    in.bones = &rig_.bones;
+    in.root = rig_.root;
+    in.joints = &rig_.joints;
+    in.y = f.y;
+    in.menu = menu;
+    in.calmFight = scene.calmFight;
+    in.presenting = scene.presenting;
+    in.victory = f.state == "victory";
+    in.quality = renderer_.clothQuality;
+    cloth_.update(in, dt);
+    renderer_.updateVertices(skirtMesh_, cloth_.vertices());
+    *bones_ = rig_.bones;
+    *dqr_ = rig_.dqr;
+    *dqd_ = rig_.dqd;
+    if (!complete()) return parts_;  // assets still loading: nothing to draw yet
+    // Open hands for throws and palm strikes, fists otherwise.
+    {
+        const bool open = !grappling && f.attack && (f.attack->type == "throw" || f.attack->anim == "palm");
+        parts_[1].mesh = open ? rigged().openHands : rigged().fists;
+    }
+    const float flash = f.flash > 0 ? 0.55f : 0.0f;
+    const float glow = f.rage && !menu ? static_cast<float>(0.09 + 0.07 * std::sin(9.5 * time)) : 0.0f;
+    for (std::size_t k = 0; k + 1 < parts_.size(); ++k) {
+        render::DrawObject& o = parts_[k];
+        o.model = rig_.root;
+        o.flash = flash;
+        o.emissive = k <= 2 ? glow : 0.0f;
+        o.legCollision = rig_.legCollision;
+    }
+    // The skirt is in world space less the fighter's height; so are its leg capsules.
+    render::DrawObject& skirt = parts_.back();
+    skirt.model = M::translate(0, f.y, 0);
+    skirt.flash = flash;
+    std::array<float, 18> legs{};
+    for (int k = 0; k < 6; ++k) {
+        const Vec3 q = M::point(rig_.root, {rig_.legCollision[k * 3], rig_.legCollision[k * 3 + 1], rig_.legCollision[k * 3 + 2]});
+        legs[k * 3] = static_cast<float>(q.x);
+        legs[k * 3 + 1] = static_cast<float>(q.y - f.y);
+        legs[k * 3 + 2] = static_cast<float>(q.z);
+    }
+    skirt.legCollision = legs;
+    return parts_;
+}
+
+namespace {
+
+struct PageFighters {
+    std::array<std::unique_ptr<FighterVisual>, 2> visuals;
+    PoseCaptures captures;
+    render::Renderer* renderer = nullptr;
+};
+
+PageFighters& fighters() {
+    static PageFighters state;
+    return state;
+}
+
+}  // namespace
+
+const FighterVisual* pageFighterVisual(int slot) { return fighters().visuals[slot == 1 ? 1 : 0].get(); }
+
+void drawPageFighters() {
+    render::Renderer* r = render::pageRenderer();
+    PageFighters& state = fighters();
+    if (r != state.renderer) {  // a new renderer: the old meshes and visuals went with the old one
+        state.visuals = {};
+        rigged() = {};
+        state.renderer = r;
+    }
+    if (!r) return;
+    // Drop last frame's parts; other objects in the list are not ours to touch.
+    std::erase_if(r->dynamic, [&](const render::DrawObject& o) {
+        return std::any_of(state.visuals.begin(), state.visuals.end(),
+                           [&](const auto& v) { return v && v->owns(o); });
+    });
+    FightGame* game = pageGame();
+    if (!game || game->phase == "menu") return;
+    // Online play decides contacts on the lockstep model alone: drawn joints differ per peer.
+    game->drawnPoses = game->mode == "online" ? nullptr : &state.captures;
+    for (int slot = 0; slot < 2; ++slot) {
+        const Fighter& f = game->fighters[slot];
+        const int id = static_cast<int>(f.character), palette = static_cast<int>(f.palette);
+        auto& visual = state.visuals[slot];
+        if (!visual || visual->id() != id || visual->palette() != palette) {
+            visual = std::make_unique<FighterVisual>(*r, id, palette);
+        } else if (!visual->complete()) {
+            visual->rebuild();
+        }
+        const bool grappling = static_cast<bool>(game->grapple) && !f.grappleRole.empty();
+        const double time = game->visualFrame / 60 + 0.31 * slot;
+        const bool knockedOut = game->fighters[0].state == "ko" || game->fighters[1].state == "ko";
+        PoseScene scene;
+        scene.calmFight = game->phase == "fight" && !knockedOut;
+        scene.presenting = game->phase == "intro" || f.state == "victory";
+        const auto& parts = visual->pose(f, time, scene, &game->fighters[1 - slot], grappling);
+        captureJoints(visual->rig(), game->frame, state.captures.limbs[slot]);
+        r->dynamic.insert(r->dynamic.end(), parts.begin(), parts.end());
+    }
+}
+
+}  // namespace zorv::fighter

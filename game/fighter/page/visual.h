@@ -1,0 +1,71 @@
+#pragma once
+// The fighters on screen: one FighterVisual per player slot, posed every drawn frame from the
+// displayed game's records and drawn through the page renderer. Page only (GL).
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fighter/pose.h"
+#include "fighter/tunic_cloth.h"
+#include "render/renderer.h"
+#include "sim/fighter.h"
+#include "sim/hit_test.h"
+
+namespace zorv::fighter {
+
+// How the displayed game frames a pose (read by the skirt's drape and wind).
+struct PoseScene {
+    bool menu = false;
+    bool calmFight = false;   // a fight with nobody knocked out
+    bool presenting = false;  // intro or victory on screen
+};
+
+// A drawn fighter: drawable parts sharing one 25-bone palette, and its pose state.
+class FighterVisual {
+public:
+    FighterVisual(render::Renderer& renderer, int id, int palette);
+    FighterVisual(const FighterVisual&) = delete;
+    FighterVisual& operator=(const FighterVisual&) = delete;
+
+    // (Re)creates the parts from the loaded assets, the roster index and the palette.
+    void rebuild();
+    // Poses from `f` and returns the parts with their palettes, root and flags updated.
+    const std::vector<render::DrawObject>& pose(const Fighter& f, double time, const PoseScene& scene,
+                                                const Fighter* opponent, bool grappling);
+    // Frees the skirt's GPU buffers.
+    ~FighterVisual();
+
+    int id() const { return id_; }
+    // Whether every part could be made (assets load after the first frames).
+    bool complete() const { return parts_.size() == 4; }
+    int palette() const { return palette_; }
+    const FighterPose& rig() const { return rig_; }
+    // Whether `o` is one of this visual's parts (they share its palette object).
+    bool owns(const render::DrawObject& o) const { return o.bones == bones_ || o.mesh.vb == skirtMesh_.vb; }
+    const TunicCloth& cloth() const { return cloth_; }
+
+private:
+    render::Renderer& renderer_;
+    int id_, palette_;
+    FighterPose rig_;
+    std::shared_ptr<render::BonePalette> bones_ = std::make_shared<render::BonePalette>();
+    std::shared_ptr<render::DualQuatPalette> dqr_ = std::make_shared<render::DualQuatPalette>();
+    std::shared_ptr<render::DualQuatPalette> dqd_ = std::make_shared<render::DualQuatPalette>();
+    std::vector<render::DrawObject> parts_;  // the drawn list: the parts, then the skirt
+    TunicCloth cloth_;
+    render::GpuMesh skirtMesh_;
+    render::DrawObject skirt_;
+    double lastTime_ = -1;
+};
+
+// Poses and draws both fighters of the displayed game into the renderer's per-frame list
+// (replacing what it added the frame before) and publishes their joints to the game's hit
+// test. Nothing without a renderer, a game, or in the menu phase.
+void drawPageFighters();
+
+// The page's two visuals (null before the first fight is drawn), for diagnostics.
+const FighterVisual* pageFighterVisual(int slot);
+
+}  // namespace zorv::fighter

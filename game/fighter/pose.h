@@ -1,0 +1,93 @@
+#pragma once
+// The procedural pose of one drawn fighter: from the simulation's fighter record to 17 segment
+// targets (solved with two-bone IK), the 25-bone palette as matrices and dual quaternions, and
+// the root transform. Recomputed every drawn frame; it reads the record and never writes it.
+// GL-free, so the pose is tested and measured natively.
+#include <array>
+#include <optional>
+#include <string>
+
+#include "fighter/skeleton.h"
+#include "render/math/math.h"
+#include "sim/fighter.h"
+#include "sim/hit_test.h"
+
+namespace zorv::fighter {
+
+using BoneMatrices = std::array<float, BONE_COUNT * 16>;
+using BoneQuats = std::array<float, BONE_COUNT * 4>;
+
+// One pose: 17 segments in the fighter's local frame with a roll per segment and, for some,
+// a guide direction that fixes the roll instead.
+struct PoseTargets {
+    std::array<Segment, kSegmentCount> seg = REST;
+    std::array<double, kSegmentCount> twist{};
+    std::array<std::optional<Vec3>, kSegmentCount> guide{};
+};
+
+// The rest skeleton as a pose: guided segments carry their rest guide, so every matrix is the
+// identity.
+PoseTargets restTargets();
+// The rest guide of a segment: +Z for the forearms and hands, +Y for the others.
+Vec3 restGuide(int segment);
+
+// Bone matrices 0-16 of `targets` (head turned about its base by yaw and pitch) into `bones`.
+void segmentPalette(const PoseTargets& targets, double headYaw, double headPitch, BoneMatrices& bones);
+// The dual quaternions (real, dual) of every matrix.
+void dualQuaternions(const BoneMatrices& bones, BoneQuats& real, BoneQuats& dual);
+
+// Where the pose is drawn: the record, the pose clock (seconds), the menu flag, the opponent,
+// the roster slot (0 or 1).
+struct PoseInput {
+    const Fighter* fighter = nullptr;
+    double time = 0;
+    bool menu = false;
+    const Fighter* opponent = nullptr;
+    bool grappling = false;
+};
+
+class FighterPose {
+public:
+    // Computes this frame's pose.
+    void pose(const PoseInput& in);
+
+    // --- results ---
+    BoneMatrices bones{};
+    BoneQuats dqr{}, dqd{};
+    Mat4 root = M::id();
+    std::array<float, 18> legCollision{};  // left hip, knee, ankle, right hip, knee, ankle (rig space)
+    PoseTargets joints = restTargets();
+    std::optional<PoseTargets> jointsPrev;
+    double jointsDt = 0;
+    bool hasJoints = false;
+    double headYaw = 0, headPitch = 0;
+
+    // --- smoothed state ---
+    std::optional<double> lastTime;
+    double crouchBlend = 0, guardTurn = 0, turn = 0, gait = 0;
+    std::optional<double> lastX, lastZ;
+    double spinVisual = 0;
+    std::string poseToken;
+    std::optional<PoseTargets> transitionFrom;
+    std::array<Vec3, kSegmentCount * 2> transitionVel{};
+    bool hasTransitionVel = false;
+    double transitionStart = 0;
+    // Per arm {wrist, hint}, per leg {ankle, pole}: left arm, right arm, left leg, right leg.
+    std::optional<std::array<Vec3, 8>> effFrom;
+    std::array<Vec3, 8> lastEff{};
+    bool hasLastEff = false;
+    double effStart = 0;
+    std::array<std::optional<Vec3>, 8> hemDirections{};
+
+private:
+    void reset();
+    bool turnInitialised_ = false;
+    double lastAttackFrame_ = 0;
+};
+
+// World-space copies of the drawn segments for the hit test, stamped with the simulation
+// frame. The capture before is kept while it is from this frame or the one before. A pose
+// with any non-finite point is not captured.
+void captureJoints(const FighterPose& visual, double frame, LimbCapture& capture);
+
+}  // namespace zorv::fighter

@@ -1,0 +1,380 @@
+#include "fighter/tunic_cloth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "sim/detmath.h"
+#include "sim/geometry.h"
+
+namespace zorv::fighter {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kStep = 1.0 / 120;
+constexpr double kFloor = 0.025;
+
+Vec3 lerp3(const Vec3& a, const Vec3& b, double t) { return V::lerp(a, b, t); }
+
+// Shape stiffness by row: the waist follows its goal firmly, the hem loosely.
+double shapeStiffness(int row, double low) { return row <= 4 ? 100 : (row <= 8 ? 28 : low); }
+
+}  // namespace
+
+TunicCloth::TunicCloth() {
+    rest_.resize(kParticles);
+    invMass_.resize(kParticles);
+    for (int p = 0; p < kPanels; ++p) {
+        for (int r = 0; r < kRows; ++r) {
+            const double t = double(r) / (kRows - 1);
+            double rx, rz;
+            if (t < 0.34) {
+                rx = lerp(0.205, 0.298, smooth(t / 0.34));
+                rz = lerp(0.150, 0.242, smooth(t / 0.34));
+            } else {
+                rx = lerp(0.298, 0.398, (t - 0.34) / 0.66);
+                rz = lerp(0.242, 0.322, (t - 0.34) / 0.66);
+            }
+            const double y = 1.264 - 0.59 * t;
+            for (int c = 0; c < kCols; ++c) {
+                const double u = double(c) / (kCols - 1);
+                const double theta = -kPi / 2 - 0.10 + u * (kPi + 0.20) + p * kPi;
+                const double fold = (0.002 + 0.006 * t) * dm::cos(16 * theta + 0.8 * t);
+                const int i = index(p, c, r);
+                rest_[i] = {(rx + fold) * dm::sin(theta), y, -0.012 + (rz + fold) * dm::cos(theta)};
+                invMass_[i] = r == 0 ? 0 : (r == 1 ? 0.12 : 1);
+            }
+        }
+    }
+    auto link = [&](int a, int b, double k) {
+        const double w = invMass_[a] + invMass_[b];
+        if (w == 0) return;  // both ends pinned: nothing to solve
+        constraints_.push_back({a, b, V::len(V::sub(rest_[a], rest_[b])), k, k * invMass_[a] / w, k * invMass_[b] / w});
+    };
+    for (int p = 0; p < kPanels; ++p) {
+        for (int r = 0; r < kRows; ++r) {
+            for (int c = 0; c < kCols; ++c) {
+                if (c + 1 < kCols) link(index(p, c, r), index(p, c + 1, r), 0.96);
+                if (r + 1 < kRows) link(index(p, c, r), index(p, c, r + 1), 0.99);
+                if (c + 1 < kCols && r + 1 < kRows) {
+                    link(index(p, c, r), index(p, c + 1, r + 1), 0.45);
+                    link(index(p, c + 1, r), index(p, c, r + 1), 0.45);
+                }
+                if (c + 2 < kCols) link(index(p, c, r), index(p, c + 2, r), 0.20);
+                if (r + 2 < kRows) link(index(p, c, r), index(p, c, r + 2), 0.34);
+            }
+        }
+    }
+    // Side seams above the open slits of the bottom four rows.
+    for (int r = 0; r <= 14; ++r) {
+        const double k = r <= 7 ? 0.75 : 0.45;
+        link(index(0, 0, r), index(1, kCols - 1, r), k);
+        link(index(0, kCols - 1, r), index(1, 0, r), k);
+    }
+    pos_ = prev_ = goal_ = prevGoal_ = rest_;
+
+    // Render grid: each panel sampled bilinearly, cells and fractions fixed here.
+    for (int p = 0; p < kPanels; ++p) {
+        for (int j = 0; j < kRenderRows; ++j) {
+            const double gv = double(j) / (kRenderRows - 1) * (kRows - 1);
+            const int r0 = std::min(int(gv), kRows - 2);
+            for (int k = 0; k < kRenderCols; ++k) {
+                const double gu = double(k) / (kRenderCols - 1) * (kCols - 1);
+                const int c0 = std::min(int(gu), kCols - 2);
+                samples_.push_back({index(p, c0, r0), index(p, c0 + 1, r0), index(p, c0, r0 + 1), index(p, c0 + 1, r0 + 1),
+                                    float(gu - c0), float(gv - r0)});
+            }
+        }
+        const std::uint32_t base = static_cast<std::uint32_t>(p * kRenderCols * kRenderRows);
+        for (int j = 0; j + 1 < kRenderRows; ++j) {
+            for (int k = 0; k + 1 < kRenderCols; ++k) {
+                const std::uint32_t a = base + j * kRenderCols + k, b = a + 1, c = a + kRenderCols, d = c + 1;
+                indices_.insert(indices_.end(), {a, c, b, b, c, d});
+            }
+        }
+    }
+    vertices_.assign(samples_.size() * kVertexFloats, 0.0f);
+    for (std::size_t n = 0; n < samples_.size(); ++n) {
+        const int p = int(n) / (kRenderCols * kRenderRows);
+        const int local = int(n) % (kRenderCols * kRenderRows);
+        const double u = double(local % kRenderCols) / (kRenderCols - 1);
+        const double v = double(local / kRenderCols) / (kRenderRows - 1);
+        float* out = &vertices_[n * kVertexFloats];
+        out[6] = static_cast<float>(0.5 * p + 0.5 * u);
+        out[7] = static_cast<float>(1 - v);
+        out[12] = 1;  // joint 0, weight 1 (drawn unskinned)
+    }
+}
+
+void TunicCloth::computeGoals(const ClothInput& in) {
+    Mat4 b0, b1;
+    std::copy_n(in.bones->begin(), 16, b0.begin());
+    std::copy_n(in.bones->begin() + 16, 16, b1.begin());
+    const Mat4 w0 = M::mul(in.root, b0), w1 = M::mul(in.root, b1);
+    for (int i = 0; i < kParticles; ++i) {
+        const double t = smooth((rest_[i].y - 1.10) / 0.25);
+        Vec3 g = lerp3(M::point(w0, rest_[i]), M::point(w1, rest_[i]), t);
+        g.y = std::max(g.y, kFloor);
+        goal_[i] = g;
+    }
+    // Below the waist the skirt hangs from its waistband with a slight inward taper.
+    const double W = in.calmFight ? 0.42 : 0.9;
+    const double hem = in.menu || in.presenting ? 0.73 : 0.80;
+    const Vec3 forward = M::vector(w0, {0, 0, 1});
+    const double h = std::hypot(forward.x, forward.z);
+    const double c = h > 1e-9 ? forward.z / h : 1, s = h > 1e-9 ? forward.x / h : 0;
+    for (int p = 0; p < kPanels; ++p) {
+        for (int col = 0; col < kCols; ++col) {
+            const int top = index(p, col, 0);
+            const Vec3 anchor = goal_[top];
+            for (int r = 1; r < kRows; ++r) {
+                const double t = double(r) / (kRows - 1);
+                const double g = smooth((t - 0.08) / 0.55) * W;
+                const int i = index(p, col, r);
+                const double scale = lerp(1, hem, smooth((t - 0.2) / 0.8));
+                const double ox = (rest_[i].x - rest_[top].x) * scale, oz = (rest_[i].z - rest_[top].z) * scale;
+                const Vec3 hang{anchor.x + ox * c + oz * s,
+                                std::max(kFloor, anchor.y - (rest_[top].y - rest_[i].y)),
+                                anchor.z - ox * s + oz * c};
+                goal_[i] = lerp3(goal_[i], hang, g);
+            }
+        }
+    }
+}
+
+void TunicCloth::resetToGoal() {
+    pos_ = goal_;
+    prev_ = goal_;
+    prevGoal_ = goal_;
+    projectionPending_ = true;
+}
+
+void TunicCloth::collide(bool initial) {
+    const Vec3 ax = M::vector(root_, {1, 0, 0}), ay = M::vector(root_, {0, 1, 0}), az = M::vector(root_, {0, 0, 1});
+    // Bounding spheres of the leg segments (wider while seating: that rule reaches further).
+    std::array<Vec3, 4> centre;
+    std::array<double, 4> bound2;
+    for (int k = 0; k < 4; ++k) {
+        const Capsule& cap = capsules_[k];
+        centre[k] = V::mul(V::add(cap.a, cap.b), 0.5);
+        const double b = 0.5 * V::len(V::sub(cap.b, cap.a)) + std::max(cap.ra, cap.rb) + (initial ? 0.35 : 0.001);
+        bound2[k] = b * b;
+    }
+    for (int i = 0; i < kParticles; ++i) {
+        if (invMass_[i] == 0) continue;
+        Vec3& p = pos_[i];
+        double ox = 0, oz = 0;
+        if (initial) {
+            const double dx = goal_[i].x - hip_.x, dz = goal_[i].z - hip_.z;
+            const double n = std::hypot(dx, dz);
+            if (n > 1e-9) ox = dx / n, oz = dz / n;
+        }
+        for (int k = 0; k < 4; ++k) {
+            const Capsule& cap = capsules_[k];
+            // Most particles are nowhere near a given leg segment.
+            const Vec3 fromCentre = V::sub(p, centre[k]);
+            if (V::dot(fromCentre, fromCentre) > bound2[k]) continue;
+            const Vec3 ab = V::sub(cap.b, cap.a);
+            const double len2 = V::dot(ab, ab);
+            const double t = len2 > 0 ? clamp(V::dot(V::sub(p, cap.a), ab) / len2, 0.0, 1.0) : 0;
+            const Vec3 closest = V::add(cap.a, V::mul(ab, t));
+            const double radius = lerp(cap.ra, cap.rb, t);
+            const Vec3 off = V::sub(p, closest);
+            if (initial) {
+                // Seating a fresh skirt: a particle caught inside a leg goes to the leg's far
+                // side, away from the hip, instead of the nearest surface.
+                const double along = off.x * ox + off.z * oz;
+                const double perp2 = V::dot(off, off) - along * along;
+                const double legOut = (closest.x - hip_.x) * ox + (closest.z - hip_.z) * oz;
+                if (legOut > -0.008 && perp2 < radius * radius && along < 0.035 && along > -0.34) {
+                    const double push = std::sqrt(radius * radius - perp2) - along + 0.006;
+                    p.x += ox * push;
+                    p.z += oz * push;
+                    continue;
+                }
+            }
+            const double d2 = V::dot(off, off);
+            if (d2 < radius * radius && d2 > 1e-18) {
+                const double d = std::sqrt(d2);
+                p = V::add(closest, V::mul(off, radius / d));
+            }
+        }
+        // The hips: an ellipsoid about the hip point along the root's axes.
+        const Vec3 rel = V::sub(p, hip_);
+        const double lx = V::dot(rel, ax) / 0.257, ly = V::dot(rel, ay) / 0.205, lz = V::dot(rel, az) / 0.190;
+        const double q2 = lx * lx + ly * ly + lz * lz;
+        if (q2 < 1 && q2 > 1e-18) p = V::add(hip_, V::mul(rel, 1 / std::sqrt(q2)));
+        if (p.y < kFloor) {
+            p.y = kFloor;
+            prev_[i].x += (p.x - prev_[i].x) * 0.3;
+            prev_[i].z += (p.z - prev_[i].z) * 0.3;
+        }
+    }
+}
+
+void TunicCloth::update(const ClothInput& inRaw, double dtRaw) {
+    ClothInput in = inRaw;
+    double dt = std::min(dtRaw, 1.0 / 30);
+    if (in.victory) dt = 1.0 / 60, in.quality = 0;
+    quality_ = in.quality;
+    root_ = in.root;
+    computeGoals(in);
+    time_ += std::max(dt, 0.0);
+
+    const Vec3 rootPos{in.root[12], in.root[13], in.root[14]};
+    const double rootYaw = dm::atan2(in.root[8], in.root[10]);
+    const bool teleported = initialised_ && V::len(V::sub(rootPos, lastRootPos_)) > 1.1;
+    const bool swung = initialised_ && in.menu && std::abs(wrapAngle(rootYaw - lastRootYaw_)) > 0.05;
+    bool warmUp = false;
+    if (!initialised_ || teleported || dt < 0) {
+        resetToGoal();
+        accumulator_ = 0;
+        ++resets_;
+        initialised_ = true;
+        warmUp = in.menu;
+    } else if (swung) {
+        resetToGoal();
+    }
+    lastRootPos_ = rootPos;
+    lastRootYaw_ = rootYaw;
+    lastSubsteps_ = 0;
+
+    if (in.quality <= 0) {
+        pos_ = goal_;
+        prev_ = goal_;
+        prevGoal_ = goal_;
+        projectionPending_ = false;
+    } else {
+        step(in, dt);
+        if (warmUp && !warming_) {
+            warming_ = true;
+            for (int k = 0; k < 10; ++k) update(in, 0.05);
+            warming_ = false;
+        }
+    }
+    if (!warming_) buildRender(in.y);
+}
+
+void TunicCloth::step(const ClothInput& in, double dt) {
+    const PoseTargets& j = *in.joints;
+    const int legs[4][2] = {{11, 0}, {14, 0}, {12, 1}, {15, 1}};
+    for (int k = 0; k < 4; ++k) {
+        const Segment& s = j.seg[legs[k][0]];
+        const bool thigh = legs[k][1] == 0;
+        capsules_[k] = {M::point(in.root, s.start), M::point(in.root, s.end), thigh ? 0.159 : 0.116, thigh ? 0.130 : 0.094};
+    }
+    hip_ = M::point(in.root, V::add(j.seg[0].start, {0, 0.024, -0.012}));
+    if (projectionPending_) {
+        collide(true);
+        prev_ = pos_;
+        projectionPending_ = false;
+    }
+    const double low = in.calmFight ? 18 : (in.menu ? 15 : 9);
+    const double wind = in.menu ? 0.25 : 1;
+    const int iterations = in.quality >= 2 ? 5 : 3;
+
+    accumulator_ += clamp(dt, 0.0, 0.05);
+    const int n = std::min(6, static_cast<int>(std::floor(accumulator_ * 120)));
+    accumulator_ -= n * kStep;
+    if (accumulator_ < 0) accumulator_ = 0;
+    lastSubsteps_ = n;
+    for (int sub = 0; sub < n; ++sub) {
+        const double mix = double(sub + 1) / n;
+        // The wind depends only on the row.
+        std::array<double, kRows> windX, windZ, stiffness;
+        for (int row = 0; row < kRows; ++row) {
+            const double fr = double(row) / (kRows - 1);
+            windX[row] = 0.6 * dm::sin(1.2 * time_ + 2 * fr) * wind;
+            windZ[row] = 0.3 * dm::cos(0.9 * time_ + fr) * wind;
+            stiffness[row] = shapeStiffness(row, low);
+        }
+        for (int i = 0; i < kParticles; ++i) {
+            if (invMass_[i] == 0) {
+                pos_[i] = prev_[i] = lerp3(prevGoal_[i], goal_[i], mix);
+                continue;
+            }
+            const int row = rowOf(i);
+            const double k = stiffness[row];
+            const Vec3 acc{windX[row] + (goal_[i].x - pos_[i].x) * k, -9.81 + (goal_[i].y - pos_[i].y) * k,
+                           windZ[row] + (goal_[i].z - pos_[i].z) * k};
+            const Vec3 old = pos_[i];
+            const Vec3 vel{clamp(pos_[i].x - prev_[i].x, -0.072, 0.072) * 0.963,
+                           clamp(pos_[i].y - prev_[i].y, -0.072, 0.072) * 0.963,
+                           clamp(pos_[i].z - prev_[i].z, -0.072, 0.072) * 0.963};
+            pos_[i] = V::add(V::add(pos_[i], vel), V::mul(acc, kStep * kStep));
+            prev_[i] = old;
+        }
+        for (int it = 0; it < iterations; ++it) {
+            for (const Constraint& c : constraints_) {
+                Vec3& pa = pos_[c.a];
+                Vec3& pb = pos_[c.b];
+                const double dx = pb.x - pa.x, dy = pb.y - pa.y, dz = pb.z - pa.z;
+                const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+                if (len < 1e-12) continue;
+                const double stretch = (len - c.rest) / len;
+                const double ca = stretch * c.shareA, cb = stretch * c.shareB;
+                pa.x += dx * ca, pa.y += dy * ca, pa.z += dz * ca;
+                pb.x -= dx * cb, pb.y -= dy * cb, pb.z -= dz * cb;
+            }
+            collide(false);
+            for (int i = 0; i < kParticles; ++i) {
+                if (invMass_[i] == 0) continue;
+                const double reach = 0.024 + 0.55 * rowOf(i) / double(kRows - 1);
+                const Vec3 off = V::sub(pos_[i], goal_[i]);
+                const double d2 = V::dot(off, off);
+                if (d2 > reach * reach) pos_[i] = V::add(goal_[i], V::mul(off, reach / std::sqrt(d2)));
+            }
+        }
+        collide(false);
+    }
+    prevGoal_ = goal_;
+}
+
+void TunicCloth::buildRender(double y) {
+    const std::size_t count = samples_.size();
+    for (std::size_t n = 0; n < count; ++n) {
+        const Sample& s = samples_[n];
+        const Vec3 top = lerp3(pos_[s.i00], pos_[s.i10], s.fu), bottom = lerp3(pos_[s.i01], pos_[s.i11], s.fu);
+        const Vec3 p = lerp3(top, bottom, s.fv);
+        float* out = &vertices_[n * kVertexFloats];
+        out[0] = static_cast<float>(p.x);
+        out[1] = static_cast<float>(p.y - y);
+        out[2] = static_cast<float>(p.z);
+    }
+    // Normals by central differences on each panel's render grid.
+    for (int p = 0; p < kPanels; ++p) {
+        const int base = p * kRenderCols * kRenderRows;
+        auto at = [&](int k, int j) {
+            const float* v = &vertices_[(base + j * kRenderCols + k) * kVertexFloats];
+            return Vec3{v[0], v[1], v[2]};
+        };
+        for (int j = 0; j < kRenderRows; ++j) {
+            for (int k = 0; k < kRenderCols; ++k) {
+                const Vec3 du = V::sub(at(std::min(k + 1, kRenderCols - 1), j), at(std::max(k - 1, 0), j));
+                const Vec3 dv = V::sub(at(k, std::min(j + 1, kRenderRows - 1)), at(k, std::max(j - 1, 0)));
+                const Vec3 n = V::norm(V::cross(dv, du));
+                float* v = &vertices_[(base + j * kRenderCols + k) * kVertexFloats];
+                v[3] = static_cast<float>(n.x);
+                v[4] = static_cast<float>(n.y);
+                v[5] = static_cast<float>(n.z);
+            }
+        }
+    }
+}
+
+ClothSnapshot TunicCloth::snapshot() const {
+    ClothSnapshot s;
+    s.particles = kParticles;
+    s.triangles = static_cast<int>(indices_.size() / 3);
+    s.minY = 1e9;
+    for (int i = 0; i < kParticles; ++i) {
+        s.maxDeviation = std::max(s.maxDeviation, V::len(V::sub(pos_[i], goal_[i])));
+        s.minY = std::min(s.minY, pos_[i].y);
+    }
+    s.resets = resets_;
+    s.quality = quality_;
+    return s;
+}
+
+}  // namespace zorv::fighter
