@@ -11,16 +11,16 @@ import { makeScript, runWasm, SCRIPTS } from './scripts.mjs';
 
 const NATIVE = process.env.ZORV_REPLAY || join(ROOT, 'build/native/tests/replay_script');
 
-for (const spec of SCRIPTS) {
-  test(`native and WebAssembly agree: ${spec.name}`, async () => {
+for (const plan of SCRIPTS) {
+  test(`native and WebAssembly agree: ${plan.name}`, async () => {
     const dir = mkdtempSync(join(tmpdir(), 'zorv-det-'));
     try {
-      const script = makeScript(spec);
-      const file = join(dir, `${spec.name}.txt`);
+      const script = makeScript(plan);
+      const file = join(dir, `${plan.name}.txt`);
       writeFileSync(file, script);
       const native = execFileSync(NATIVE, [file], { encoding: 'utf8' }).trim().split('\n');
       const wasm = await runWasm(script);
-      assert.equal(native.length, Math.floor(spec.steps / 30));
+      assert.equal(native.length, Math.floor(plan.steps / 30));
       const firstDiff = native.findIndex((line, i) => line !== wasm[i]);
       assert.equal(firstDiff, -1, `first divergence at ${native[firstDiff]} vs ${wasm[firstDiff]}`);
       // The run must not be trivially constant: the state changes along the script.
