@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
-import { launchBrowser, outputPath, servePage } from '../support/harness.mjs';
+import { launchBrowser, outputPath, servePage, openReadyPage } from '../support/harness.mjs';
 
 const HEADS = ['plato', 'parmenides', 'pythagoras', 'heraclitus', 'plato_athens', 'socrates',
   'aristotle', 'epicurus', 'plotinus', 'julian', 'marcus', 'thoth'];
@@ -18,13 +18,10 @@ let page;
 before(async () => {
   server = await servePage();
   browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 960, height: 540 } });
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e));
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.ZORV_ERROR || (window.ZORV && window.ZORV.diagnostics().ready),
-    null, { timeout: 120000 });
-  assert.equal(await page.evaluate(() => window.ZORV_ERROR ?? null), null);
+  const opened = await openReadyPage(browser, server.url, { width: 960, height: 540 });
+  page = opened.page;
+  const errors = opened.errors;
+  assert.equal(opened.bootError, null);
   assert.deepEqual(errors, []);
 });
 

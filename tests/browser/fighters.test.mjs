@@ -4,7 +4,7 @@
 // screenshots in tests/output/fighters-*.png are for people to look at.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, outputPath, servePage } from '../support/harness.mjs';
+import { launchBrowser, outputPath, servePage, openReadyPage } from '../support/harness.mjs';
 
 let server;
 let browser;
@@ -13,13 +13,10 @@ let page;
 before(async () => {
   server = await servePage();
   browser = await launchBrowser();
-  page = await browser.newPage({ viewport: { width: 800, height: 450 } });
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e));
-  await page.goto(server.url);
-  await page.waitForFunction(() => window.ZORV_ERROR || (window.ZORV && window.ZORV.diagnostics().ready),
-    null, { timeout: 120000 });
-  assert.equal(await page.evaluate(() => window.ZORV_ERROR ?? null), null);
+  const opened = await openReadyPage(browser, server.url, { width: 800, height: 450 });
+  page = opened.page;
+  const errors = opened.errors;
+  assert.equal(opened.bootError, null);
   await page.evaluate(() => {
     ZORV.testing = true;
     // Software WebGL here: the low-quality path (no post-processing) keeps each frame cheap.

@@ -79,3 +79,17 @@ export function outputPath(name) {
   mkdirSync(OUTPUT, { recursive: true });
   return join(OUTPUT, name);
 }
+
+/**
+ * Opens the page in `browser` and waits until boot is ready (or failed). Returns the page and
+ * the list its uncaught errors are collected into; a boot error fails the caller's assertion.
+ */
+export async function openReadyPage(browser, url, viewport = { width: 960, height: 540 }) {
+  const page = await browser.newPage({ viewport });
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e));
+  await page.goto(url);
+  await page.waitForFunction(() => window.ZORV_ERROR || (window.ZORV && window.ZORV.diagnostics().ready),
+    null, { timeout: 120000 });
+  return { page, errors, bootError: await page.evaluate(() => window.ZORV_ERROR ?? null) };
+}
