@@ -45,6 +45,17 @@ function styles() {
     .join('\n');
 }
 
+// Markup of each screen or overlay lives in its own file under page/markup, inserted in name order.
+function markup() {
+  const dir = join(root, 'page/markup');
+  if (!existsSync(dir)) return '';
+  return readdirSync(dir)
+    .filter((f) => f.endsWith('.html'))
+    .sort()
+    .map((f) => readFileSync(join(dir, f), 'utf8'))
+    .join('\n');
+}
+
 async function main() {
   const enginePath = arg('--engine');
   const contentDir = arg('--content');
@@ -54,6 +65,7 @@ async function main() {
   const template = readFileSync(join(root, 'page/index.html'), 'utf8');
   const parts = {
     '/*@STYLES@*/': styles(),
+    '<!--@MARKUP@-->': markup(),
     '/*@ENGINE@*/': scriptSafe(engine),
     '/*@SHELL@*/': scriptSafe(shell),
   };
