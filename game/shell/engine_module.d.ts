@@ -3,6 +3,7 @@
 /** One fight simulation instance inside the engine. */
 export interface SimHandle {
   start(mode: string, char0: number, palette0: number, char1: number, palette1: number): string;
+  enterMenu(char0: number, palette0: number, char1: number, palette1: number): string;
   setInput(player: number, x: number, y: number, z: number, jump: boolean, guard: boolean,
            blockAll: boolean, actions: string): void;
   step(): void;

@@ -61,6 +61,14 @@ export class Game {
     if (error) throw new Error(error);
   }
 
+  /** The menu phase with the selection's two fighters standing apart (the select screen). */
+  enterMenu(selection: SelectionEntry[]): void {
+    const [a, b] = selection;
+    const error = this.sim.enterMenu(a.char, a.palette, b.char, b.palette);
+    this.flushEvents();
+    if (error) throw new Error(error);
+  }
+
   /** One simulation step with the two players' records. */
   step(p1?: Partial<InputRecord> | null, p2?: Partial<InputRecord> | null): void {
     this.feed(0, copyInput(p1));

@@ -35,6 +35,8 @@ export const shell = {
   assets: null as ShellAssets | null,
   effects: null as Effects | null,
   toastText: '',
+  /** The arena select's preview camera: open flag, drift clock and zoom (1 on each adoption). */
+  stagePreview: { open: false, drift: 0, zoom: 1 },
   webglVersion: '',
   bootErrors: null as string | null,
 };

@@ -36,6 +36,14 @@ public:
         return {};
     }
 
+    // The menu phase with the select screen's two fighters; "" or the error's message.
+    std::string enterMenu(double c0, double p0, double c1, double p1) {
+        const zorv::MatchSelection selection{{{c0, p0}, {c1, p1}}};
+        if (const char* error = FightGame::startError("local", selection)) return error;
+        game_.enterMenu(selection);
+        return {};
+    }
+
     // Actions arrive as comma-separated names; names the model does not accept are dropped.
     void setInput(int player, double x, double y, double z, bool jump, bool guard, bool blockAll,
                   const std::string& actions) {
@@ -163,6 +171,7 @@ EMSCRIPTEN_BINDINGS(zorv_sim) {
         .constructor<double>()
         .function("start", &Sim::start)
         .function("setInput", &Sim::setInput)
+        .function("enterMenu", &Sim::enterMenu)
         .function("step", &Sim::step)
         .function("drainEvents", &Sim::drainEvents)
         .function("snapshot", &Sim::snapshot)

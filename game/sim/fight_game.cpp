@@ -150,6 +150,21 @@ void FightGame::start(std::string_view matchMode, const MatchSelection& selectio
     resetCpuMemory();
 }
 
+void FightGame::enterMenu(const MatchSelection& selection) {
+    for (const FighterPick& pick : selection)
+        if (!isPick(pick)) throw std::invalid_argument("Unknown character or palette");
+    phase = "menu";
+    phaseFrame = 0;
+    paused = false;
+    hitstop = 0;
+    grapple.reset();
+    projectiles.clear();
+    for (int i = 0; i < 2; ++i) {
+        fighters[i] = newFighter(i, selection[i].character, selection[i].palette);
+        fighters[i].x = i == 0 ? -1.78 : 1.78;
+    }
+}
+
 void FightGame::newRound() {
     grapple.reset();
     projectiles.clear();

@@ -168,6 +168,9 @@ public:
     // Why start would refuse these arguments ("Unknown match mode", ...), or null. Lets callers
     // without exception support check first.
     static const char* startError(std::string_view matchMode, const MatchSelection& selection);
+    // Back to the menu phase with the two chosen fighters standing apart for the select
+    // screen: unpaused, no grapple or projectiles. Throws std::invalid_argument for a bad pick.
+    void enterMenu(const MatchSelection& selection);
     void newRound();
     // One step of 1/60 s.
     void step(const InputRecord& p1 = InputRecord{}, const InputRecord& p2 = InputRecord{});

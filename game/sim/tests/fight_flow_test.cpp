@@ -79,6 +79,31 @@ TEST(FightFlow, MatchRunsFromMenuToResult) {
         ASSERT_NE(eventTypeInfo(ev.type), nullptr) << ev.type;
 }
 
+TEST(FightFlow, EnterMenuLeavesAPausedThrowForTheSelectScreen) {
+    LoggedGame lg;
+    FightGame& g = lg.game;
+    g.start("local");
+    lg.steps(320);
+    g.paused = true;
+    g.grapple.set({});
+    g.projectiles.push_back({});
+
+    const MatchSelection pick{{{3, 1}, {7, 0}}};
+    g.enterMenu(pick);
+    EXPECT_EQ(g.phase, "menu");
+    EXPECT_FALSE(g.paused);
+    EXPECT_FALSE(g.grapple);
+    EXPECT_TRUE(g.projectiles.empty());
+    EXPECT_EQ(g.fighters[0].character, 3);
+    EXPECT_EQ(g.fighters[1].palette, 0);
+    EXPECT_EQ(g.fighters[0].x, -1.78);
+    EXPECT_EQ(g.fighters[1].x, 1.78);
+
+    const std::string before = saveState(g);
+    EXPECT_THROW(g.enterMenu({{{99, 0}, {1, 0}}}), std::invalid_argument);
+    EXPECT_EQ(saveState(g), before);
+}
+
 TEST(FightFlow, IntroGestureBeatsFollowTheShotOrder) {
     struct Case {
         double introFirst;

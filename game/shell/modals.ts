@@ -1,0 +1,105 @@
+// The modal stack: one modal open at a time inside `modal-overlay`, each a section with the id
+// of its name + "-modal"; opening one on top of another remembers the one below.
+import { shell } from './state';
+
+export type ModalName = 'pause' | 'help' | 'settings' | 'controller' | 'match' | 'credits';
+
+/** Modals to return to, last in first out. */
+export const modalStack: ModalName[] = [];
+
+/** Runs before a modal shows (e.g. the commands modal fills its move list). */
+const beforeOpen = new Map<ModalName, () => void>();
+
+export function onModalOpen(name: ModalName, fill: () => void): void {
+  beforeOpen.set(name, fill);
+}
+
+const $ = (id: string) => document.getElementById(id);
+
+function overlay(): HTMLElement | null {
+  return $('modal-overlay');
+}
+
+function showOnly(name: ModalName | null): void {
+  const layer = overlay();
+  if (!layer) return;
+  for (const section of layer.querySelectorAll<HTMLElement>('[id$="-modal"]'))
+    section.hidden = section.id !== `${name}-modal`;
+  layer.hidden = name === null;
+  layer.classList.toggle('show', name !== null);
+}
+
+function firstButton(name: ModalName): HTMLElement | null {
+  const section = $(`${name}-modal`);
+  if (!section) return null;
+  for (const b of section.querySelectorAll<HTMLButtonElement>('button'))
+    if (!b.disabled && b.offsetParent !== null) return b;
+  return null;
+}
+
+/** Hook for the focus helper of the menus (keeps the `navfocus` class in one place). */
+let focusElement: (el: HTMLElement) => void = (el) => el.focus({ preventScroll: true });
+
+export function setModalFocus(focus: (el: HTMLElement) => void): void {
+  focusElement = focus;
+}
+
+export function openModal(name: ModalName): void {
+  if (!shell.ready || shell.modal === name) return;
+  beforeOpen.get(name)?.();
+  if (shell.modal) modalStack.push(shell.modal as ModalName);
+  shell.modal = name;
+  showOnly(name);
+  const game = shell.game;
+  if (game && game.record.phase !== 'menu') game.record.paused = true;
+  if (shell.input) {
+    shell.input.menuMode = true;
+    shell.input.clear();
+  }
+  const button = firstButton(name);
+  if (button) focusElement(button);
+}
+
+/** Where focus goes once no modal is left: the screen's main button, or nowhere in a fight. */
+function focusScreen(): void {
+  const inMenu = shell.input?.menuMode;
+  const target = !inMenu ? null : shell.screen === 'main' ? $('main-cpu') : shell.screen === 'select' ? $('enter-arena') : null;
+  if (target) focusElement(target);
+  else if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+}
+
+/** Hooks that veto a close (the controller test and binding capture end themselves instead). */
+const closeGuards: (() => boolean)[] = [];
+
+export function addCloseGuard(guard: () => boolean): void {
+  closeGuards.push(guard);
+}
+
+export function closeModal(): void {
+  for (const guard of closeGuards) if (guard()) return;
+  const previous = modalStack.pop();
+  shell.modal = null;
+  showOnly(null);
+  if (previous) {
+    openModal(previous);
+    return;
+  }
+  const game = shell.game;
+  if (game && game.record.phase === 'match') {
+    openModal('match');
+    return;
+  }
+  if (game) game.record.paused = false;
+  if (shell.input) {
+    shell.input.menuMode = !game || game.record.phase === 'menu';
+    shell.input.clear();
+  }
+  focusScreen();
+}
+
+/** Forgets every modal and hides the layer (screen changes). */
+export function clearModals(): void {
+  modalStack.length = 0;
+  shell.modal = null;
+  showOnly(null);
+}
