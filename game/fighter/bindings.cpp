@@ -153,7 +153,7 @@ val assetsRenderView(const std::string& key, val eye, val at, double fov, int wi
 }
 
 // Poses and draws both fighters of the displayed game (once per drawn frame, before render).
-void fightersDraw() { zorv::fighter::drawPageFighters(); }
+void fightersDraw(bool menuFighters) { zorv::fighter::drawPageFighters(menuFighters); }
 
 // The world-space segments last drawn for a slot: 17 [start, end] pairs, or null.
 val fightersJoints(int slot) {

@@ -34,5 +34,6 @@ function publish(): void {
 /** Once per drawn frame, in the scene's dynamic-objects step. */
 export function drawFighters(_dt: number): void {
   publish();
-  shell.engine?.fightersDraw();
+  // The select screens (and the arena select above them) show the chosen pair; the title menu none.
+  shell.engine?.fightersDraw(shell.screen === 'select');
 }

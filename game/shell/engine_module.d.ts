@@ -51,7 +51,8 @@ export interface EngineModule {
   assetsRenderView(key: string, eye: Vec3, at: Vec3, fov: number, width: number, height: number,
                    tint: Vec3 | null): Uint8Array | null;
   /** Poses both fighters of the displayed game from its records and adds them to this frame. */
-  fightersDraw(): void;
+  /** Poses and queues both fighters; in the menu phase only when `menuFighters` (select screens). */
+  fightersDraw(menuFighters: boolean): void;
   /** World-space [start, end] of the 17 segments last drawn for a slot, or null. */
   fightersJoints(slot: number): [Vec3, Vec3][] | null;
   // Arenas (game/stages).

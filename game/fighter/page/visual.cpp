@@ -6,6 +6,7 @@
 #include <GLES3/gl3.h>
 
 #include "fighter/asset_library.h"
+#include "fighter/clothing.h"
 #include "fighter/hand_mesh.h"
 #include "fighter/page/gpu_assets.h"
 #include "render/page_renderer.h"
@@ -24,10 +25,10 @@ namespace {
 
 constexpr int kHeadBone = 4;
 
-// Rigged copies of the shared meshes, made once: the body with its chest uncovered (no upper
-// tunic yet) and every head weighted wholly to the head bone.
+// Rigged copies of the shared meshes, made once: the body fitted under the tunic, the fitted
+// garments measured on it, and every head weighted wholly to the head bone.
 struct RiggedMeshes {
-    render::GpuMesh body, fists, openHands;
+    render::GpuMesh body, fists, openHands, cloth, trim, leather;
     bool bodyReady = false, handsReady = false;
     std::map<std::string, render::GpuMesh> heads;
 };
@@ -42,10 +43,11 @@ const render::GpuMesh* bodyMesh(render::Renderer& r) {
     if (!m.bodyReady) {
         if (!pageAssets().has(kBodyKey)) return nullptr;
         const PreparedBody& body = pageAssets().body();
-        MeshData bare;
-        bare.v = body.vBare;
-        bare.i = body.bareI;
-        m.body = r.mesh(bare);
+        m.body = r.mesh(body);
+        const GarmentSet garments = createClothing(measureChestFit(body.vBare));
+        m.cloth = r.mesh(garments.cloth);
+        m.trim = r.mesh(garments.trim);
+        m.leather = r.mesh(garments.leather);
         m.bodyReady = true;
     }
     return &m.body;
@@ -128,7 +130,7 @@ void FighterVisual::rebuild() {
         const auto t = gpu.textures.find(key);
         return t == gpu.textures.end() ? render::TextureHandle{0} : t->second;
     };
-    // Parts in their fixed order: body, hands, head (the fitted garments join later), then the
+    // Parts in their fixed order: body, hands, head, upper tunic, trims, leather, then the
     // skirt. Without the body and head loaded yet the visual stays incomplete and is rebuilt.
     const render::GpuMesh* body = bodyMesh(renderer_);
     const render::GpuMesh* head = headMesh(renderer_, entry.id);
@@ -137,6 +139,9 @@ void FighterVisual::rebuild() {
     part(*body, textureOf(kBodyKey), skin, 3);
     part(rigged().fists, gpu.hand, skin, 3);
     part(*head, textureOf(entry.id), {1, 1, 1}, 0);
+    part(rigged().cloth, 0, skirt_.color, 2);
+    part(rigged().trim, 0, hex("#ac8852"), 4);
+    part(rigged().leather, 0, hex("#493528"), 1);
     parts_.push_back(skirt_);
 }
 
@@ -208,7 +213,7 @@ PageFighters& fighters() {
 
 const FighterVisual* pageFighterVisual(int slot) { return fighters().visuals[slot == 1 ? 1 : 0].get(); }
 
-void drawPageFighters() {
+void drawPageFighters(bool menuFighters) {
     render::Renderer* r = render::pageRenderer();
     PageFighters& state = fighters();
     if (r != state.renderer) {  // a new renderer: the old meshes and visuals went with the old one
@@ -223,7 +228,7 @@ void drawPageFighters() {
                            [&](const auto& v) { return v && v->owns(o); });
     });
     FightGame* game = pageGame();
-    if (!game || game->phase == "menu") return;
+    if (!game || (game->phase == "menu" && !menuFighters)) return;
     // Online play decides contacts on the lockstep model alone: drawn joints differ per peer.
     game->drawnPoses = game->mode == "online" ? nullptr : &state.captures;
     for (int slot = 0; slot < 2; ++slot) {
@@ -239,6 +244,7 @@ void drawPageFighters() {
         const double time = game->visualFrame / 60 + 0.31 * slot;
         const bool knockedOut = game->fighters[0].state == "ko" || game->fighters[1].state == "ko";
         PoseScene scene;
+        scene.menu = game->phase == "menu";
         scene.calmFight = game->phase == "fight" && !knockedOut;
         scene.presenting = game->phase == "intro" || f.state == "victory";
         const auto& parts = visual->pose(f, time, scene, &game->fighters[1 - slot], grappling);

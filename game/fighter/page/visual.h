@@ -39,7 +39,7 @@ public:
 
     int id() const { return id_; }
     // Whether every part could be made (assets load after the first frames).
-    bool complete() const { return parts_.size() == 4; }
+    bool complete() const { return parts_.size() == 7; }
     int palette() const { return palette_; }
     const FighterPose& rig() const { return rig_; }
     // Whether `o` is one of this visual's parts (they share its palette object).
@@ -62,8 +62,9 @@ private:
 
 // Poses and draws both fighters of the displayed game into the renderer's per-frame list
 // (replacing what it added the frame before) and publishes their joints to the game's hit
-// test. Nothing without a renderer, a game, or in the menu phase.
-void drawPageFighters();
+// test. Nothing without a renderer or a game; in the menu phase only with `menuFighters` (the
+// select screens show the chosen pair, the title menu nobody).
+void drawPageFighters(bool menuFighters = false);
 
 // The page's two visuals (null before the first fight is drawn), for diagnostics.
 const FighterVisual* pageFighterVisual(int slot);
