@@ -72,6 +72,7 @@ TunicCloth::TunicCloth() {
         link(index(0, 0, r), index(1, kCols - 1, r), k);
         link(index(0, kCols - 1, r), index(1, 0, r), k);
     }
+    orderForIndependence();
     pos_ = prev_ = goal_ = prevGoal_ = rest_;
 
     // Render grid: each panel sampled bilinearly, cells and fractions fixed here.
@@ -148,6 +149,27 @@ void TunicCloth::resetToGoal() {
     prev_ = goal_;
     prevGoal_ = goal_;
     projectionPending_ = true;
+}
+
+// Solving constraints one after another in the order they were made chains each to the last
+// (they share a particle), so every square root waits for the previous one. Regrouped so that
+// neighbours in the list never share a particle, the processor overlaps them; the solve is
+// still sequential, only its order changes.
+void TunicCloth::orderForIndependence() {
+    std::vector<std::vector<Constraint>> groups;
+    std::vector<std::vector<bool>> used;
+    for (const Constraint& c : constraints_) {
+        std::size_t g = 0;
+        while (g < groups.size() && (used[g][c.a] || used[g][c.b])) ++g;
+        if (g == groups.size()) {
+            groups.emplace_back();
+            used.emplace_back(kParticles, false);
+        }
+        groups[g].push_back(c);
+        used[g][c.a] = used[g][c.b] = true;
+    }
+    constraints_.clear();
+    for (const auto& group : groups) constraints_.insert(constraints_.end(), group.begin(), group.end());
 }
 
 void TunicCloth::collide(bool initial) {

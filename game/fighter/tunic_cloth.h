@@ -68,6 +68,7 @@ private:
     };
     void computeGoals(const ClothInput& in);
     void step(const ClothInput& in, double dt);
+    void orderForIndependence();
     void collide(bool initial);
     void resetToGoal();
     void buildRender(double y);
