@@ -171,5 +171,4 @@ export function syncSelectScreen(): void {
   syncGrid();
   setText('enter-arena-label', mode === 'training' ? 'CHOOSE TRAINING ARENA' : 'CHOOSE ARENA');
   setText('lobby-status', lobbyStatus());
-  document.body.dataset.selectMode = mode;
 }

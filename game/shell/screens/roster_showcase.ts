@@ -3,10 +3,10 @@
 import { shell } from '../state';
 import { fighters, isStoryLocked } from './roster_content';
 
-export const SHOWCASE_REFRESH_MS = 250;
-export const SHOWCASE_CYCLE_MS = 6500;
+const SHOWCASE_REFRESH_MS = 250;
+const SHOWCASE_CYCLE_MS = 6500;
 /** The text's fade-out before the next fighter's lines replace it. */
-export const SHOWCASE_SWAP_MS = 420;
+const SHOWCASE_SWAP_MS = 420;
 
 const state = {
   index: -1,
@@ -80,9 +80,4 @@ function tick(): void {
 export function startShowcase(): void {
   setInterval(tick, SHOWCASE_REFRESH_MS);
   tick();
-}
-
-/** The fighter on show (−1 before the first). */
-export function showcaseIndex(): number {
-  return state.index;
 }
