@@ -140,6 +140,7 @@ describe('character select', () => {
     assert.deepEqual(labels, ['LOCAL VERSUS', 'PLAYER II', 'SELECT PLAYER II', 'CHOOSE ARENA',
       'Local two-player · lock both fighters · two pads, two keyboard zones, or a mixed setup']);
     assert.equal(await page.isVisible('#lock2'), true);
+    assert.equal(await page.isVisible('#help-button'), false); // the footer offers it here
 
     await press('KeyD', 'KeyE'); // Player I: Aristotle → Epicurus, next palette
     await press('ArrowLeft', 'Minus'); // Player II: Plato → Heraclitus, previous palette
@@ -214,6 +215,8 @@ describe('character select', () => {
 
     await page.click('#choose-p2');
     await page.click('.swatch[data-player="1"][data-palette="0"]');
+    await press('Minus'); // Player II's previous palette wraps to the last
+    assert.deepEqual((await lobby()).picks[1], [4, 10]);
     await page.click('#lock2');
     assert.deepEqual((await lobby()).locked, [false, true]);
     await page.click('#p2-next'); // Plato → Socrates, Plato's own palette gone, lock off
