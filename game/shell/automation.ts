@@ -10,6 +10,7 @@ import { renderScene } from './render_scene';
 import { chooseStage } from './stage_choice';
 import { type ShellAssets } from './state';
 import { touchFirstDevice } from './device';
+import { syncSelection } from './screens/lobby';
 import { eventLog } from './events';
 import { copyInput, type InputRecord } from './game';
 import { settings, type Settings } from './settings';
@@ -86,6 +87,7 @@ export function createAutomation(): ZorvAutomation {
       const chosen = palette === undefined ? own : Math.round(Number(palette));
       const count = Math.max(1, paletteCount);
       shell.selection[player] = { char, palette: Math.min(count - 1, Math.max(0, Number.isFinite(chosen) ? chosen : own)) };
+      if (shell.game?.record.phase === 'menu') syncSelection();
     },
     setStage(id: string) { chooseStage(id); },
     setQuality(high = true) {

@@ -16,6 +16,8 @@ import { renderPortraits } from './portraits';
 import { settings } from './settings';
 import { syncStageUI } from './stage_choice';
 import { createEffects, shell } from './state';
+import { addLobbyAutomation, bindMenus } from './screens/bind_menus';
+import { goMenu, syncSelection } from './screens/lobby';
 
 declare global {
   interface Window {
@@ -104,8 +106,10 @@ async function bootSteps(): Promise<void> {
   shell.input = new InputManager(menuNavigate, pause, trainingReset, connectStatus);
   progress(1);
 
-  // 8. Ready; the settings are applied.
+  // 8. Ready; the menus are bound, the settings applied and the selection drawn.
   shell.ready = true;
+  bindMenus();
+  setOpenTitleMenu(goMenu);
   const audioButton = $('audio-enable');
   if (audioButton) {
     bindAudioButton(audioButton, shell.sound, (muted) => {
@@ -115,6 +119,7 @@ async function bootSteps(): Promise<void> {
   }
   syncStageUI();
   syncSettings();
+  syncSelection();
 
   // 9. Hand over to the title menu once the splash has run its course.
   window.__ZORV_BOOT_FINISH__ = () => {
@@ -132,7 +137,7 @@ async function bootSteps(): Promise<void> {
   }, 2600);
 
   // 10. Automation.
-  const zorv = createAutomation();
+  const zorv = addLobbyAutomation(createAutomation());
   window.ZORV = zorv;
   window.TESSK = zorv;
 

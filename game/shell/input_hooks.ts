@@ -1,16 +1,10 @@
 // The shell's answers to the input manager: menu actions, pause requests, the training reset
 // and controller hot-plug.
-import type { MenuAction } from '../controls/keymap';
-import type { MenuSource } from '../controls/input_manager';
 import { shell } from './state';
 import { toast } from './toast';
 
-/**
- * The menu router. The title menu, select screens and modals are not built yet, so there is
- * nothing to navigate and menu actions have no effect; screens wrap this router as they
- * arrive and take the actions they handle.
- */
-export function menuNavigate(_action: MenuAction, _player: number, _source: MenuSource): void {}
+/** The menu router; screens opened on top of the menus wrap it and pass on what they leave. */
+export { menuNavigate } from './screens/menu_nav';
 
 /**
  * Pause request. Without the pause modal the game's own `paused` flag stands for it: a plain

@@ -7,6 +7,8 @@ import type { EngineModule } from './engine_module';
 import type { Game, SelectionEntry } from './game';
 
 export type Screen = 'main' | 'select' | 'play';
+/** The mode the character select prepares a match for. */
+export type SelectMode = 'cpu' | 'local' | 'training';
 
 export const VERSION = '0.29';
 export const BUILD = '0.10.4';
@@ -37,6 +39,10 @@ export const shell = {
   toastText: '',
   /** The arena select's preview camera: open flag, drift clock and zoom (1 on each adoption). */
   stagePreview: { open: false, drift: 0, zoom: 1 },
+  /** Character select: the mode, the player a click or single keyboard edits, the two locks. */
+  selectMode: 'cpu' as SelectMode,
+  selectPlayer: 0,
+  selectLocked: [false, false],
   webglVersion: '',
   bootErrors: null as string | null,
 };
