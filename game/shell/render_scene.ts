@@ -45,7 +45,7 @@ export function renderScene(dt: number): void {
 
   // Dynamic objects of this frame: the fighters' visuals (none on the title menu), then, outside
   // menus, the effects' objects.
-  if (view !== 'title') drawFighters(dt);
+  drawFighters(dt);
 
   // Outside menus the arena animates (its clock stands still while paused; the walls fade in
   // real time).
