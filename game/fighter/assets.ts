@@ -18,22 +18,23 @@ export interface LoadedAssets {
   keys: string[];
 }
 
-function base64Bytes(text: string): Uint8Array<ArrayBuffer> {
-  const binary = atob(text);
-  const bytes = new Uint8Array(binary.length);
-  for (let k = 0; k < binary.length; k++) bytes[k] = binary.charCodeAt(k);
-  return bytes;
+/** Base64 text as a blob: the browser decodes a data address natively, off the script's loop. */
+async function base64Blob(text: string, type: string): Promise<Blob> {
+  const response = await fetch(`data:${type};base64,${text}`);
+  if (!response.ok) throw new Error('Embedded asset data is not valid base64');
+  return response.blob();
 }
 
 /** The mesh binary inside an entry's base64 gzip member. */
 export async function decodeMesh(base64: string): Promise<Uint8Array> {
-  const stream = new Blob([base64Bytes(base64)]).stream().pipeThrough(new DecompressionStream('gzip'));
+  const blob = await base64Blob(base64, 'application/gzip');
+  const stream = blob.stream().pipeThrough(new DecompressionStream('gzip'));
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
 /** A base64 JPEG decoded to RGBA rows, top row first. */
 export async function decodeImage(base64: string): Promise<{ rgba: Uint8Array; width: number; height: number }> {
-  const bitmap = await createImageBitmap(new Blob([base64Bytes(base64)], { type: 'image/jpeg' }));
+  const bitmap = await createImageBitmap(await base64Blob(base64, 'image/jpeg'));
   try {
     const canvas = document.createElement('canvas');
     canvas.width = bitmap.width;
@@ -52,29 +53,60 @@ function check(problem: string): void {
   if (problem) throw new Error(problem);
 }
 
-async function loadEntry(engine: EngineModule, key: string, image: string = ASSETS[key].image): Promise<void> {
-  check(engine.assetsAddMesh(key, await decodeMesh(ASSETS[key].mesh)));
-  const texture = await decodeImage(image);
-  check(engine.assetsAddTexture(key, texture.rgba, texture.width, texture.height));
+/** Copies bytes into the module's memory for the length of one engine call. */
+function withEngineBytes<T>(engine: EngineModule, bytes: Uint8Array, use: (address: number, length: number) => T): T {
+  const address = engine._malloc(Math.max(1, bytes.length));
+  if (!address) throw new Error('Out of memory for asset data');
+  try {
+    engine.HEAPU8.set(bytes, address);  // read after the allocation: growing memory replaces the view
+    return use(address, bytes.length);
+  } finally {
+    engine._free(address);
+  }
+}
+
+export function addTexture(engine: EngineModule, key: string, texture: { rgba: Uint8Array; width: number; height: number }): string {
+  return withEngineBytes(engine, texture.rgba, (address, length) =>
+    engine.assetsAddTexture(key, address, length, texture.width, texture.height));
+}
+
+interface DecodedEntry {
+  mesh: Uint8Array;
+  texture: { rgba: Uint8Array; width: number; height: number };
+}
+
+async function decodeEntry(key: string): Promise<DecodedEntry> {
+  const entry = ASSETS[key];
+  if (!entry) throw new Error(`Missing asset ${key}`);
+  const [mesh, texture] = await Promise.all([decodeMesh(entry.mesh), decodeImage(entry.image)]);
+  return { mesh, texture };
+}
+
+function installEntry(engine: EngineModule, key: string, decoded: DecodedEntry): void {
+  check(withEngineBytes(engine, decoded.mesh, (address, length) => engine.assetsAddMesh(key, address, length)));
+  check(addTexture(engine, key, decoded.texture));
 }
 
 /**
- * Loads the body, then every head in roster order, strictly one after another, reporting
- * progress(n / 13) after each; then the statue when the table has it, and the hand texture.
+ * Loads the body, then every head in roster order, handing them to the engine strictly one
+ * after another and reporting progress(n / 13) after each; then the statue when the table has
+ * it, and the hand texture. The browser decodes the next entry while the engine takes the
+ * current one.
  */
 export async function loadAssets(engine: EngineModule, progress: (fraction: number) => void): Promise<LoadedAssets> {
   const keys = ['body', ...HEAD_KEYS];
-  let done = 0;
-  for (const key of keys) {
-    if (!ASSETS[key]) throw new Error(`Missing asset ${key}`);
-    await loadEntry(engine, key);
-    done += 1;
-    progress(done / keys.length);
+  const all = ASSETS.sphinx ? [...keys, 'sphinx'] : keys;
+  let next = decodeEntry(all[0]);
+  for (let n = 0; n < all.length; n++) {
+    const decoded = await next;
+    if (n + 1 < all.length) {
+      next = decodeEntry(all[n + 1]);
+      next.catch(() => {});  // reported when awaited in turn
+    }
+    installEntry(engine, all[n], decoded);
+    if (n < keys.length) progress((n + 1) / keys.length);
   }
-  if (ASSETS.sphinx) {
-    await loadEntry(engine, 'sphinx');
-    keys.push('sphinx');
-  }
+  if (ASSETS.sphinx) keys.push('sphinx');
   check(engine.assetsMakeHandTexture());
   return { keys };
 }
@@ -93,7 +125,7 @@ export function installPlatoTexture(engine: EngineModule): Promise<boolean> {
       if (engine.assetsInfo('plato_athens')?.textured) {
         decodeImage(CONTENT_EXTRA.platoAthensImage)
           .then((t) => {
-            check(engine.assetsAddTexture('plato_athens', t.rgba, t.width, t.height));
+            check(addTexture(engine, 'plato_athens', t));
             resolve(true);
           })
           .catch((e: unknown) => {

@@ -32,14 +32,16 @@ using zorv::render::TextureHandle;
 
 zorv::fighter::GpuAssets& gpu() { return zorv::fighter::pageGpuAssets(); }
 
-std::span<const std::uint8_t> bytesOf(const std::string& s) {
-    return {reinterpret_cast<const std::uint8_t*>(s.data()), s.size()};
+// Large inputs arrive as a block the page copied into the module's memory (one copy instead of
+// a conversion byte by byte); the page frees it after the call.
+std::span<const std::uint8_t> heapBytes(unsigned address, unsigned length) {
+    return {reinterpret_cast<const std::uint8_t*>(static_cast<std::uintptr_t>(address)), length};
 }
 
 // Decodes, prepares (body) or normalises (heads) and uploads one mesh. "" or the error.
-std::string assetsAddMesh(const std::string& key, const std::string& binary) {
+std::string assetsAddMesh(const std::string& key, unsigned address, unsigned length) {
     try {
-        const zorv::MeshData& mesh = pageAssets().add(key, bytesOf(binary));
+        const zorv::MeshData& mesh = pageAssets().add(key, heapBytes(address, length));
         if (Renderer* r = zorv::render::pageRenderer()) gpu().meshes[key] = r->mesh(mesh);
         return {};
     } catch (const std::exception& e) {
@@ -48,13 +50,14 @@ std::string assetsAddMesh(const std::string& key, const std::string& binary) {
 }
 
 // Uploads a texture for `key` from RGBA rows (top row first), replacing an earlier one.
-std::string assetsAddTexture(const std::string& key, const std::string& rgba, int width, int height) {
+std::string assetsAddTexture(const std::string& key, unsigned address, unsigned length, int width, int height) {
+    const std::span<const std::uint8_t> rgba = heapBytes(address, length);
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
         return key + ": texture data does not match " + std::to_string(width) + " x " + std::to_string(height);
     }
     Renderer* r = zorv::render::pageRenderer();
     if (!r) return key + ": no renderer";
-    const TextureHandle handle = r->texture(reinterpret_cast<const std::uint8_t*>(rgba.data()), width, height);
+    const TextureHandle handle = r->texture(rgba.data(), width, height);
     auto& slot = gpu().textures[key];
     if (slot) glDeleteTextures(1, &slot);
     slot = handle;

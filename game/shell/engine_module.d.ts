@@ -28,6 +28,8 @@ export interface SimHandle {
 export interface EngineModule {
   HEAPF64: Float64Array;
   HEAPU8: Uint8Array;
+  _malloc(bytes: number): number;
+  _free(address: number): void;
   Sim: new (seed: number) => SimHandle;
   fieldTable(record: string): string;
   rosterJson(): string;
@@ -40,9 +42,11 @@ export interface EngineModule {
   pageRenderer(): RendererHandle;
   // Character assets (game/fighter): each returns "" on success, else the problem.
   /** Decodes a mesh binary, prepares it (body) or normalises it (head), keeps and uploads it. */
-  assetsAddMesh(key: string, binary: Uint8Array): string;
+  /** The mesh binary at `address` (`length` bytes) in the module memory; "" or the error. */
+  assetsAddMesh(key: string, address: number, length: number): string;
   /** Uploads RGBA rows (top first) as the texture of `key`, replacing an earlier one. */
-  assetsAddTexture(key: string, rgba: Uint8Array, width: number, height: number): string;
+  /** RGBA rows at `address` (`length` bytes) in the module memory; "" or the error. */
+  assetsAddTexture(key: string, address: number, length: number, width: number, height: number): string;
   assetsMakeHandTexture(): string;
   assetsInfo(key: string): AssetInfo | null;
   /** Copies of a loaded mesh's 16-float vertices and indices. */

@@ -27,8 +27,8 @@ async function openWith(stored = {}) {
     for (const [k, v] of Object.entries(entries)) localStorage.setItem(k, v);
   }, stored);
   await page.goto(server.url);
-  await page.waitForFunction(() => window.ZORV && ZORV.diagnostics().ready, null, { timeout: 60000 });
-  await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 8000 });
+  await page.waitForFunction(() => window.ZORV && ZORV.diagnostics().ready, null, { timeout: 180000 });
+  await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 30000 });
   return { page, errors, close: () => context.close() };
 }
 

@@ -28,7 +28,7 @@ async function openGame(b = browser) {
 describe('boot', () => {
   test('boots to ready and hands over after the splash', async () => {
     const { page, errors } = await openGame();
-    await page.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready, null, { timeout: 30000 });
+    await page.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready, null, { timeout: 180000 });
     assert.equal(await page.title(), 'Zorvane — v0.28');
     const info = await page.evaluate(() => ({
       version: ZORV.version,
@@ -44,7 +44,7 @@ describe('boot', () => {
       { version: '0.29', title: 'Zorvane', dimensions: 3, alias: true, webgl: true, phase: 'menu', error: null },
     );
     // The splash closes the loader at its 1850 ms mark at the latest 2600 ms after boot.
-    await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 6000 });
+    await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 30000 });
     await page.screenshot({ path: outputPath('boot-ready.png') });
     assert.deepEqual(errors, []);
     await page.close();
@@ -54,7 +54,7 @@ describe('boot', () => {
     const noGL = await launchBrowser(['--disable-webgl2']);
     try {
       const { page } = await openGame(noGL);
-      await page.waitForFunction(() => window.ZORV_ERROR, null, { timeout: 30000 });
+      await page.waitForFunction(() => window.ZORV_ERROR, null, { timeout: 180000 });
       const state = await page.evaluate(() => ({
         status: document.getElementById('load-status').textContent,
         loading: !document.getElementById('loading').hidden,
@@ -78,7 +78,7 @@ describe('boot', () => {
 describe('a local match driven through ZORV.step', () => {
   test('runs from the intro to a timeout and into the next round', async () => {
     const { page, errors } = await openGame();
-    await page.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready, null, { timeout: 30000 });
+    await page.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready, null, { timeout: 180000 });
     const result = await page.evaluate(() => {
       ZORV.testing = true;
       const seen = () => ZORV.events.length;

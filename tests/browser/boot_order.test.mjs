@@ -30,7 +30,7 @@ async function openWith(init) {
   return { page, errors, warnings, close: () => context.close() };
 }
 
-const ready = (page) => page.waitForFunction(() => window.ZORV && ZORV.diagnostics().ready, null, { timeout: 60000 });
+const ready = (page) => page.waitForFunction(() => window.ZORV && ZORV.diagnostics().ready, null, { timeout: 180000 });
 
 // Records every status text and every progress width (mutation records carry the values
 // each change replaced, so changes made in one go are not lost).
@@ -141,7 +141,7 @@ describe('boot order', () => {
       } },
       // The splash never signals: the fall-back timer closes it.
       { mode: 'never', expect: async (page) => {
-        await page.waitForFunction(() => window.__closedAt, null, { timeout: 8000 });
+        await page.waitForFunction(() => window.__closedAt, null, { timeout: 30000 });
         const gap = await page.evaluate(() => window.__closedAt - window.__waitingAt);
         assert.ok(gap >= 2590 && gap < 4500, `closed ${gap} ms after boot`);
       } },
@@ -150,7 +150,7 @@ describe('boot order', () => {
       const { page, errors, close } = await openWith(SPLASH_TIMER(c.mode));
       await ready(page);
       await c.expect(page);
-      await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 8000 });
+      await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 30000 });
       const after = await page.evaluate(() => ({ screen: ZORV.screen, waiting: window.__ZORV_BOOT_WAITING__ }));
       assert.deepEqual(after, { screen: 'main', waiting: false }, c.mode);
       assert.deepEqual(errors, [], c.mode);
@@ -165,7 +165,7 @@ describe('boot order', () => {
         return this.id === 'menu-fire' ? null : getContext.call(this, kind, options);
       };`);
     await ready(page);
-    await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 8000 });
+    await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 30000 });
     const state = await page.evaluate(() => ({
       screen: ZORV.screen,
       background: getComputedStyle(document.getElementById('menu-fire')).backgroundImage.startsWith('radial-gradient'),

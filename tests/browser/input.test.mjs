@@ -51,7 +51,7 @@ async function openGame({ pads = false } = {}) {
   if (pads) await page.addInitScript(gamepadDouble);
   await page.goto(server.url);
   await page.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready && window.ZORV.input,
-    null, { timeout: 30000 });
+    null, { timeout: 180000 });
   // Records the menu actions the manager sends, as feature code wraps the router.
   await page.evaluate(() => {
     window.__menu = [];

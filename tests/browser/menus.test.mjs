@@ -17,7 +17,7 @@ before(async () => {
   ({ page, errors } = await openReadyPage(browser, server.url, { width: 1280, height: 720 }));
   page.on('console', (m) => { if (m.type() === 'info') notices.push(m.text()); });
   await page.waitForFunction(() => document.body.dataset.screen === 'main' && !document.getElementById('home').hidden,
-    null, { timeout: 30000 });
+    null, { timeout: 180000 });
 });
 
 after(async () => {

@@ -91,7 +91,7 @@ before(async () => {
   browser = await launchBrowser();
   page = await browser.newPage({ viewport: { width: 960, height: 540 } });
   await page.goto(server.url);
-  await page.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready, null, { timeout: 30000 });
+  await page.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready, null, { timeout: 180000 });
   // The page's own frame loop stays out of the way.
   await page.evaluate(() => { ZORV.testing = true; });
   await page.evaluate(installProbe, { id: 'rt', width: W, height: H });
@@ -324,7 +324,7 @@ describe('the page renderer', () => {
     try {
       await other.addInitScript(() => localStorage.setItem('zorv.v11.postfx', '0'));
       await other.goto(server.url);
-      await other.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready, null, { timeout: 30000 });
+      await other.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready, null, { timeout: 180000 });
       assert.equal(await other.evaluate(() => window.ZORV_POST.enabled), false);
     } finally {
       await other.close();

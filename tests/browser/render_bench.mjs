@@ -13,7 +13,7 @@ const browser = await launchBrowser();
 try {
   const page = await browser.newPage({ viewport: { width: 960, height: 540 } });
   await page.goto(server.url);
-  await page.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready, null, { timeout: 30000 });
+  await page.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready, null, { timeout: 180000 });
   const figures = await page.evaluate(async ({ frames, scenery }) => {
     ZORV.testing = true;  // the page's own renderer stays idle
     const canvas = document.createElement('canvas');

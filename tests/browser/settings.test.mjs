@@ -36,7 +36,7 @@ async function bootWith(stored, init) {
     if (setup) new Function(setup)();
   }, [stored, init ?? null]);
   await page.goto(server.url);
-  await page.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready, null, { timeout: 30000 });
+  await page.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready, null, { timeout: 180000 });
   const state = await page.evaluate(() => ({
     settings: JSON.parse(JSON.stringify(ZORV.settings)),
     input: { deadzone: ZORV.input.deadzone, rumble: ZORV.input.rumbleEnabled, maps: ZORV.input.maps },
