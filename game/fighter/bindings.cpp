@@ -19,6 +19,7 @@
 #include "fighter/tunic_cloth.h"
 #include "fighter/hand_texture.h"
 #include "fighter/page/gpu_assets.h"
+#include "fighter/gear_config.h"
 #include "fighter/page/visual.h"
 #include "render/page_renderer.h"
 
@@ -158,6 +159,58 @@ val assetsRenderView(const std::string& key, val eye, val at, double fov, int wi
 // Poses and draws both fighters of the displayed game (once per drawn frame, before render).
 void fightersDraw(bool menuFighters) { zorv::fighter::drawPageFighters(menuFighters); }
 
+// Each drawn fighter's skirt statistics (null for a slot not drawn yet).
+val fightersClothStats() {
+    val out = val::array();
+    for (int slot = 0; slot < 2; ++slot) {
+        const zorv::fighter::FighterVisual* v = zorv::fighter::pageFighterVisual(slot);
+        if (!v) {
+            out.call<void>("push", val::null());
+            continue;
+        }
+        const zorv::fighter::ClothSnapshot s = v->cloth().snapshot();
+        val o = val::object();
+        o.set("particles", s.particles);
+        o.set("triangles", s.triangles);
+        o.set("maxDeviation", s.maxDeviation);
+        o.set("minY", s.minY);
+        o.set("resets", s.resets);
+        o.set("quality", s.quality);
+        out.call<void>("push", o);
+    }
+    return out;
+}
+
+// The two drawn fighters: roster index, palette and whether every part is loaded.
+val fightersVisuals() {
+    val out = val::array();
+    for (int slot = 0; slot < 2; ++slot) {
+        const zorv::fighter::FighterVisual* v = zorv::fighter::pageFighterVisual(slot);
+        if (!v) {
+            out.call<void>("push", val::null());
+            continue;
+        }
+        val o = val::object();
+        o.set("id", v->id());
+        o.set("palette", v->palette());
+        o.set("complete", v->complete());
+        out.call<void>("push", o);
+    }
+    return out;
+}
+
+// The gear dimensions shared by the body preparation, hands and cuffs.
+val fightersGear() {
+    const auto& g = zorv::fighter::GEAR_CONFIG;
+    val o = val::object();
+    o.set("forearmBulk", g.forearmBulk);
+    o.set("forearmCut", g.forearmCut);
+    o.set("handScale", g.handScale);
+    o.set("bracerLength", g.bracerLength);
+    o.set("bracerWristInset", g.bracerWristInset);
+    return o;
+}
+
 // The world-space segments last drawn for a slot: 17 [start, end] pairs, or null.
 val fightersJoints(int slot) {
     const zorv::fighter::FighterVisual* v = zorv::fighter::pageFighterVisual(slot);
@@ -212,6 +265,9 @@ EMSCRIPTEN_BINDINGS(zorv_fighter) {
     emscripten::function("fightersBenchFrame", &fightersBenchFrame);
     emscripten::function("fightersDraw", &fightersDraw);
     emscripten::function("fightersJoints", &fightersJoints);
+    emscripten::function("fightersClothStats", &fightersClothStats);
+    emscripten::function("fightersVisuals", &fightersVisuals);
+    emscripten::function("fightersGear", &fightersGear);
     emscripten::function("assetsAddMesh", &assetsAddMesh);
     emscripten::function("assetsAddTexture", &assetsAddTexture);
     emscripten::function("assetsMakeHandTexture", &assetsMakeHandTexture);

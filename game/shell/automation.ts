@@ -5,7 +5,7 @@ import type { InputManager } from '../controls/input_manager';
 import { pageRenderer } from '../render/renderer';
 import { arenaForMatch, stageIds, type Arena } from '../stages/arena';
 import { clothQualityOf, syncSettings } from './apply_settings';
-import type { RendererHandle } from './engine_module';
+import type { EngineModule, RendererHandle } from './engine_module';
 import { renderScene } from './render_scene';
 import { chooseStage } from './stage_choice';
 import { type ShellAssets } from './state';
@@ -32,6 +32,9 @@ export interface ZorvAutomation {
   readonly stage: string;
   readonly stages: string[];
   readonly roster: { id: string; name: string; style: string }[];
+  readonly gear: Record<string, number>;
+  readonly visuals: ReturnType<EngineModule['fightersVisuals']>;
+  clothStats(): ReturnType<EngineModule['fightersClothStats']>;
   select(player: number, char: number, palette?: number): void;
   setStage(id: string): void;
   setQuality(high?: boolean): void;
@@ -89,6 +92,9 @@ export function createAutomation(): ZorvAutomation {
       shell.selection[player] = { char, palette: Math.min(count - 1, Math.max(0, Number.isFinite(chosen) ? chosen : own)) };
       if (shell.game?.record.phase === 'menu') syncSelection();
     },
+    gear: shell.engine ? shell.engine.fightersGear() : {},
+    get visuals() { return shell.engine ? shell.engine.fightersVisuals() : [null, null]; },
+    clothStats() { return shell.engine ? shell.engine.fightersClothStats() : [null, null]; },
     setStage(id: string) { chooseStage(id); },
     setQuality(high = true) {
       settings.quality = high ? 1 : 0;

@@ -57,6 +57,9 @@ export interface EngineModule {
   /** Poses both fighters of the displayed game from its records and adds them to this frame. */
   /** Poses and queues both fighters; in the menu phase only when `menuFighters` (select screens). */
   fightersDraw(menuFighters: boolean): void;
+  fightersClothStats(): (ClothStats | null)[];
+  fightersVisuals(): ({ id: number; palette: number; complete: boolean } | null)[];
+  fightersGear(): Record<string, number>;
   /** World-space [start, end] of the 17 segments last drawn for a slot, or null. */
   fightersJoints(slot: number): [Vec3, Vec3][] | null;
   // Arenas (game/stages).
@@ -153,4 +156,14 @@ export interface RendererHandle {
 declare global {
   // Defined by the engine script that the page inlines before the shell.
   function createZorvEngine(options?: Record<string, unknown>): Promise<EngineModule>;
+}
+
+/** One drawn skirt's statistics. */
+export interface ClothStats {
+  particles: number;
+  triangles: number;
+  maxDeviation: number;
+  minY: number;
+  resets: number;
+  quality: number;
 }
