@@ -165,6 +165,13 @@ describe('camera director', () => {
     await page.screenshot({ path: outputPath('camera-victory.png'), timeout: 120000 });
     const wide = await showAt(120);
     assert.equal(wide.state.shot, 'victory-wide-0');
+  });
+
+  test('the skip button ends the introduction', async () => {
+    await page.evaluate(() => { ZORV.start('local'); ZORV.render(1 / 60); });
+    await page.click('#skip-cinematic');
+    const after = await showAt(0);
+    assert.deepEqual([after.phase, after.state.shot, after.cinematic], ['fight', 'fight', false]);
     assert.deepEqual(errors, []);
   });
 });
