@@ -174,11 +174,10 @@ TEST(Director, SecondHeavyHitWithinTheGapStartsNothing) {
 
     d.hit(heavy, 10.8, false);  // 0.8 s after the first
     EXPECT_DOUBLE_EQ(d.timeScale(10.85), 1);
-    d.frame(s, view(10.95));  // the first impact is over
+    EXPECT_DOUBLE_EQ(d.timeScale(11.0), 1);
+    d.frame(s, view(10.95));  // the first impact is over, and no second one took its place
     EXPECT_FALSE(d.impactRunning());
-    const Camera still = d.state();
-    const DirectorOutput out = d.frame(s, view(11.0));
-    EXPECT_LT(std::fabs(out.view.eye.y - still.eye.y), 1e-12) << "no push-in (the kick moves only x and z)";
+    EXPECT_TRUE(d.kickRunning()) << "every hit still kicks";
 
     d.hit(heavy, 11.15, false);  // 1.15 s after the first registered impact
     EXPECT_DOUBLE_EQ(d.timeScale(11.2), 0.32);
