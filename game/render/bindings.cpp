@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "render/camera/director.h"
+#include "render/camera/game_scene.h"
 #include "render/page_renderer.h"
 #include "render/test_scene.h"
+#include "sim/page_game.h"
 
 namespace {
 
@@ -181,6 +184,120 @@ void benchScene(Renderer& r, int scenery) { zorv::render::buildBenchScene(r, sce
 
 int objectCount(Renderer& r) { return static_cast<int>(r.objects.size() + r.dynamic.size()); }
 
+// --- The camera director of the page: one for the page's life, reading the displayed game. ----
+
+zorv::camera::Director& pageDirector() {
+    static zorv::camera::Director director;
+    return director;
+}
+
+double numberOr(const val& o, const char* key, double fallback) {
+    const val v = o[key];
+    return v.isNumber() ? v.as<double>() : fallback;
+}
+
+bool flagOf(const val& o, const char* key) { return o[key].isTrue(); }
+
+bool present(const val& v) { return !v.isUndefined() && !v.isNull(); }
+
+std::string textOf(const val& o, const char* key) {
+    const val v = o[key];
+    return v.isString() ? v.as<std::string>() : std::string();
+}
+
+Vec3 vec3Of(const val& v) {
+    return {numberOr(v, "0", 0), numberOr(v, "1", 0), numberOr(v, "2", 0)};
+}
+
+zorv::camera::Screen screenNamed(const std::string& screen) {
+    if (screen == "main") return zorv::camera::Screen::Title;
+    if (screen == "select") return zorv::camera::Screen::Select;
+    return zorv::camera::Screen::Other;
+}
+
+// One frame of the director: `page` holds what the page knows (see director.ts); the result
+// holds the renderer's camera, `cameraState`, the menu flags and the overlay's state.
+val directorFrame(val page) {
+    zorv::camera::ViewInput v;
+    v.dt = numberOr(page, "dt", 0);
+    v.now = numberOr(page, "now", 0);
+    v.screen = screenNamed(textOf(page, "screen"));
+    v.windowWidth = numberOr(page, "windowWidth", v.windowWidth);
+    v.windowHeight = numberOr(page, "windowHeight", v.windowHeight);
+    v.canvasWidth = numberOr(page, "canvasWidth", v.canvasWidth);
+    v.canvasHeight = numberOr(page, "canvasHeight", v.canvasHeight);
+    v.touchLayout = flagOf(page, "touchLayout");
+    v.shake = numberOr(page, "shake", 0);
+    v.arena = textOf(page, "arena");
+    const val preview = page["preview"];
+    if (present(preview)) {
+        v.preview.open = flagOf(preview, "open");
+        v.preview.drift = numberOr(preview, "drift", 0);
+        v.preview.zoom = numberOr(preview, "zoom", 1);
+    }
+    const val replacement = page["replacement"];
+    if (present(replacement))
+        v.replacement = zorv::camera::Camera{vec3Of(replacement["eye"]), vec3Of(replacement["at"])};
+    v.replayRunning = flagOf(page, "replayRunning");
+
+    const zorv::camera::DirectorOutput out =
+        pageDirector().frame(zorv::camera::sceneOf(zorv::pageGame()), v);
+    val r = val::object();
+    r.set("eye", vec3(out.view.eye));
+    r.set("at", vec3(out.view.at));
+    r.set("stateEye", vec3(out.state.eye));
+    r.set("stateAt", vec3(out.state.at));
+    r.set("shot", out.shot);
+    r.set("home", out.home);
+    r.set("select", out.select);
+    r.set("menu", out.menu);
+    r.set("focus", out.focus);
+    r.set("cinematic", out.cinematic);
+    r.set("copyHidden", out.copyHidden);
+    r.set("skipHidden", out.skipHidden);
+    if (out.captions) {
+        r.set("name", out.captions->name);
+        r.set("label", out.captions->label);
+        r.set("caption", out.captions->caption);
+    }
+    r.set("drift", out.preview.drift);
+    r.set("zoom", out.preview.zoom);
+    return r;
+}
+
+// A game event of the displayed game: hits start a punch kick and, when heavy, an impact;
+// wall splats an impact.
+void directorEvent(val event, double now, bool replayRunning) {
+    const zorv::FightGame* game = zorv::pageGame();
+    if (!game) return;
+    zorv::camera::EventFields e;
+    e.type = textOf(event, "type");
+    if (e.type != "hit" && e.type != "wallSplat") return;
+    e.hasX = event["x"].isNumber() && event["z"].isNumber();
+    e.hasY = event["y"].isNumber();
+    e.x = numberOr(event, "x", 0);
+    e.y = numberOr(event, "y", 0);
+    e.z = numberOr(event, "z", 0);
+    e.contact = flagOf(event, "contact");
+    e.fighter = numberOr(event, "fighter", 0);
+    e.attacker = numberOr(event, "attacker", 1 - e.fighter);
+    e.hasRank = event["rank"].isNumber();
+    e.rank = numberOr(event, "rank", 2);
+    e.counter = flagOf(event, "counter");
+    e.down = flagOf(event, "down");
+    e.kind = textOf(event, "kind");
+    e.anim = textOf(event, "anim");
+    e.hasDirection = event["dx"].isNumber() && event["dz"].isNumber();
+    e.dx = numberOr(event, "dx", 0);
+    e.dz = numberOr(event, "dz", 0);
+    if (e.type == "hit")
+        pageDirector().hit(zorv::camera::hitOf(e, *game), now, replayRunning);
+    else
+        pageDirector().wallSplat(zorv::camera::splatPointOf(e, *game), now, replayRunning);
+}
+
+double directorTimeScale(double now) { return pageDirector().timeScale(now); }
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(zorv_render) {
@@ -229,4 +346,8 @@ EMSCRIPTEN_BINDINGS(zorv_render) {
     function("rendererCreate", &rendererCreate);
     function("rendererVersion", &rendererVersion);
     function("pageRenderer", &pageRenderer, allow_raw_pointers());
+
+    function("directorFrame", &directorFrame);
+    function("directorEvent", &directorEvent);
+    function("directorTimeScale", &directorTimeScale);
 }

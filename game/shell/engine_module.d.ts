@@ -40,6 +40,13 @@ export interface EngineModule {
   rendererVersion(): string;
   /** The page's renderer (owned by the engine: never delete the handle). */
   pageRenderer(): RendererHandle;
+  // Camera director (game/render/director.ts describes the records).
+  /** One frame of the director over the displayed game. */
+  directorFrame(page: Record<string, unknown>): import('../render/director').DirectorFrame;
+  /** A `hit` or `wallSplat` of the displayed game, at wall-clock `now` seconds. */
+  directorEvent(event: Record<string, unknown>, now: number, replayRunning: boolean): void;
+  /** The step-rate factor of the running impact (1 without one). */
+  directorTimeScale(now: number): number;
   // Character assets (game/fighter): each returns "" on success, else the problem.
   /** Decodes a mesh binary, prepares it (body) or normalises it (head), keeps and uploads it. */
   /** The mesh binary at `address` (`length` bytes) in the module memory; "" or the error. */

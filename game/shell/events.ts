@@ -1,5 +1,6 @@
 // The shell's game-event sink. Each feature (sound, effects, banners, rumble, replay) reacts
 // here in a fixed order; the last events are kept for automation drivers.
+import { directorEvent } from '../render/director';
 import type { GameEvent } from './game';
 import { shell } from './state';
 
@@ -9,6 +10,7 @@ export const eventLog: GameEvent[] = [];
 export function onGameEvent(event: GameEvent): void {
   eventLog.push(event);
   if (eventLog.length > LOG_LIMIT) eventLog.splice(0, eventLog.length - LOG_LIMIT);
+  directorEvent(event);
   // Control begins or a result completes: presses made before it must not act after it.
   if (event.type === 'fight' || event.type === 'clearInputs') shell.input?.clear();
 }

@@ -1,22 +1,13 @@
 // Draws one frame of the scene and refreshes the overlays: the shell's part of the frame
 // (menu scene, fog, menu flames, arena animation, flash, notice fading) around the renderer.
+import { director } from '../render/director';
 import { pageRenderer, reportDisplay } from '../render/renderer';
 import { animateArena } from '../stages/arena';
 import { settings } from './settings';
 import { drawFighters } from '../fighter/visuals';
 import { DEFAULT_FOG, shell } from './state';
 
-/** Which menu surface is showing: the title menu, the select screen, or none (a fight). */
-export type MenuView = 'title' | 'select' | null;
-
 const BLACK: [number, number, number] = [0, 0, 0];
-
-/** Until the camera director exists the menu view follows the game's phase and `screen`. */
-function menuView(): MenuView {
-  const inMenu = !shell.game || shell.game.record.phase === 'menu';
-  if (!inMenu) return null;
-  return shell.screen === 'select' ? 'select' : 'title';
-}
 
 function fadeNotices(): void {
   const toast = document.getElementById('toast');
@@ -28,8 +19,8 @@ function fadeNotices(): void {
 export function renderScene(dt: number): void {
   const renderer = pageRenderer();
   if (!renderer) return;
-  const view = menuView();
-  const inMenu = view !== null;
+  // The camera director comes first: it also decides whether a menu scene is showing.
+  const inMenu = director(dt).menu;
   reportDisplay();
 
   renderer.menuScene = inMenu;

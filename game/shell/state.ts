@@ -63,6 +63,8 @@ export interface ShellAssets {
  */
 export interface Effects {
   flash: number;
+  /** Screen-shake strength in metres; the camera director jitters the eye by it. */
+  shake?: number;
   clear(): void;
 }
 
