@@ -55,8 +55,7 @@ describe('arenas', () => {
         ZORV.setStage(id);
         ZORV.start('local');
         const r = ZORV.renderer;
-        r.eye = eye;
-        r.at = at;
+        window.ZORV_FIGHTERS.look(eye, at);  // holds against the director until its shot changes
         ZORV.render(0.016);
         return {
           stage: ZORV.stage,
