@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <GLES3/gl3.h>
 
 #include "fighter/asset_library.h"
+#include "fighter/body_separation.h"
 #include "fighter/clothing.h"
 #include "fighter/hand_mesh.h"
 #include "fighter/page/gpu_assets.h"
@@ -75,6 +77,8 @@ const render::GpuMesh* headMesh(render::Renderer& r, const std::string& key) {
     }
     return &(m.heads[key] = r.mesh(head));
 }
+
+bool lying(const Fighter& f) { return f.state == "down" || f.state == "ko"; }
 
 std::size_t rosterSlot(int id) { return static_cast<std::size_t>(std::clamp(id, 0, int(kRosterSize) - 1)); }
 
@@ -247,9 +251,35 @@ void drawPageFighters(bool menuFighters) {
         scene.menu = game->phase == "menu";
         scene.calmFight = game->phase == "fight" && !knockedOut;
         scene.presenting = game->phase == "intro" || f.state == "victory";
-        const auto& parts = visual->pose(f, time, scene, &game->fighters[1 - slot], grappling);
+        const Fighter& opponent = game->fighters[1 - slot];
+        const auto& other = state.visuals[1 - slot];
+        Vec3& offset = visual->separation();
+        const bool separating = !scene.menu && !game->grapple && !grappling;
+        {
+            SeparationStep step;
+            step.active = separating;
+            step.gap = other && !lying(f) ? torsoGap(visual->rig(), other->rig()) : std::numeric_limits<double>::infinity();
+            step.away = {f.x - opponent.x, 0, f.z - opponent.z};
+            step.opponentLying = lying(opponent);
+            updateSeparation(offset, step);
+        }
+        Fighter shown = f;
+        shown.x += offset.x;
+        shown.z += offset.z;
+        const std::vector<render::DrawObject>* parts = &visual->pose(shown, time, scene, &opponent, grappling);
+        // The second fighter is posed after the first's fresh pose: any overlap left is taken
+        // out at once so that it never reaches the screen.
+        if (slot == 1 && separating && other && !lying(f) && !lying(opponent)) {
+            const double remaining = 0.35 - torsoGap(visual->rig(), other->rig());
+            if (std::isfinite(remaining) && remaining > 0.02) {
+                offset = V::add(offset, V::mul(V::norm({f.x - opponent.x, 0, f.z - opponent.z}), remaining));
+                shown.x = f.x + offset.x;
+                shown.z = f.z + offset.z;
+                parts = &visual->pose(shown, time, scene, &opponent, grappling);
+            }
+        }
         captureJoints(visual->rig(), game->frame, state.captures.limbs[slot]);
-        r->dynamic.insert(r->dynamic.end(), parts.begin(), parts.end());
+        r->dynamic.insert(r->dynamic.end(), parts->begin(), parts->end());
     }
 }
 

@@ -45,6 +45,9 @@ public:
     // Whether `o` is one of this visual's parts (they share its palette object).
     bool owns(const render::DrawObject& o) const { return o.bones == bones_ || o.mesh.vb == skirtMesh_.vb; }
     const TunicCloth& cloth() const { return cloth_; }
+    // Where the pose is drawn relative to the record ((x, z) metres): pushes two overlapping
+    // torsos apart on screen without touching the simulation.
+    Vec3& separation() { return separation_; }
 
 private:
     render::Renderer& renderer_;
@@ -58,6 +61,7 @@ private:
     render::GpuMesh skirtMesh_;
     render::DrawObject skirt_;
     double lastTime_ = -1;
+    Vec3 separation_{};
 };
 
 // Poses and draws both fighters of the displayed game into the renderer's per-frame list
