@@ -4,6 +4,8 @@
 export interface SimHandle {
   start(mode: string, char0: number, palette0: number, char1: number, palette1: number): string;
   enterMenu(char0: number, palette0: number, char1: number, palette1: number): string;
+  /** Makes this the simulation the page draws. */
+  display(): void;
   setInput(player: number, x: number, y: number, z: number, jump: boolean, guard: boolean,
            blockAll: boolean, actions: string): void;
   step(): void;

@@ -51,6 +51,7 @@ export class Game {
 
   constructor(private readonly engine: EngineModule, private readonly onEvent: EventSink, seed: number) {
     this.sim = new engine.Sim(seed >>> 0);
+    this.sim.display();
     this.record = gameView(engine, this.sim);
   }
 

@@ -19,10 +19,11 @@ using zorv::FightGame;
 class Sim {
 public:
     explicit Sim(double seed)
-        : game_([this](const zorv::GameEvent& e) { queue(e); }, static_cast<std::uint32_t>(seed)) {
-        // The newest simulation is the displayed one: the rig reads its records in place.
-        zorv::setPageGame(&game_);
-    }
+        : game_([this](const zorv::GameEvent& e) { queue(e); }, static_cast<std::uint32_t>(seed)) {}
+
+    // Makes this the displayed simulation, whose records the rig and camera read in place.
+    // Explicit, so that a simulation made for a side question never takes over the screen.
+    void display() { zorv::setPageGame(&game_); }
     ~Sim() { zorv::releasePageGame(&game_); }
     Sim(const Sim&) = delete;
     Sim& operator=(const Sim&) = delete;
@@ -172,6 +173,7 @@ EMSCRIPTEN_BINDINGS(zorv_sim) {
         .function("start", &Sim::start)
         .function("setInput", &Sim::setInput)
         .function("enterMenu", &Sim::enterMenu)
+        .function("display", &Sim::display)
         .function("step", &Sim::step)
         .function("drainEvents", &Sim::drainEvents)
         .function("snapshot", &Sim::snapshot)
