@@ -1,5 +1,5 @@
 // Action poses on screen: a jab, a roundhouse, a throw and a knockdown for two different
-// fighters, each filmed as a filmstrip (one frame every few steps, side by side in one PNG,
+// fighters, each filmed as a filmstrip (one frame every few steps, three to a row in one PNG,
 // tests/output/poses-<sequence>-<fighter>.png) for people to look at. The drawn joints are
 // checked for what a viewer would notice at once: limbs torn from their joints, feet through
 // the floor, fists buried in the opponent.
@@ -21,7 +21,7 @@ const SEQUENCES = {
   jab: { action: 'lp', gap: 1.0, steps: 22, every: 2 },
   roundhouse: { action: 'rk', gap: 1.1, steps: 44, every: 4 },
   throw: { action: 'throw', gap: 0.7, steps: 120, every: 8 },
-  knockdown: { action: 'rise', gap: 0.9, steps: 84, every: 6 },
+  knockdown: { action: 'rise', gap: 0.6, steps: 84, every: 6 },
 };
 
 let server;
@@ -65,17 +65,21 @@ async function film(attacker, sequence) {
     d.x = -a.x;
     a.z = d.z = 0;
     const canvas = document.getElementById('stage');
+    // Frames left to right and top to bottom, three to a row.
     const frames = Math.floor(seq.steps / seq.every) + 1;
-    const strip = new OffscreenCanvas(canvas.width * frames, canvas.height);
+    const columns = 3;
+    const cellW = canvas.width, cellH = canvas.height;
+    const strip = new OffscreenCanvas(cellW * Math.min(columns, frames), cellH * Math.ceil(frames / columns));
     const ctx = strip.getContext('2d');
     const shots = [];
     const before = ZORV.events.length;
     const drawn = () => {
       const mid = (g.fighters[0].x + g.fighters[1].x) / 2;
-      ZORV_FIGHTERS.look([mid, 1.45, 4.3], [mid, 0.95, 0]);
+      ZORV_FIGHTERS.look([mid, 1.35, 3.7], [mid, 1.0, 0]);
       ZORV.render(1 / 60);
       // The WebGL canvas still holds this frame within the same task.
-      ctx.drawImage(canvas, shots.length * canvas.width, 0);
+      const cell = shots.length;
+      ctx.drawImage(canvas, (cell % columns) * cellW, Math.floor(cell / columns) * cellH);
       shots.push({
         joints: [0, 1].map((slot) => ZORV_FIGHTERS.joints(slot)),
         states: g.fighters.map((f) => f.state),
