@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "fighter/pose_layers.h"
 #include "fighter/rig_math.h"
 #include "sim/detmath.h"
 #include "sim/geometry.h"
@@ -36,43 +37,6 @@ bool stateIs(const Fighter& f, std::initializer_list<const char*> names) {
     }
     return false;
 }
-
-// Quantities shared by every step of one pose.
-struct Frame {
-    const Fighter& f;
-    const Stance& stance;
-    double index;       // roster index
-    double time, dt;
-    double facing, leadSide;
-    bool move, grappling, menu, airborne;
-    double crouch, speed, stride, walk, cycle, idle;
-    double breath, bounce, fidget, sway;
-    double combatYaw, moveYaw, forward, side, walkFacingBlend;
-};
-
-// Torso parameters of step 3.
-struct Torso {
-    double base = 0, lean = 0, twist = 0, roll = 0, shift = 0, fall = 0;
-};
-
-// The limbs' effector targets before IK.
-struct ArmTarget {
-    Vec3 wrist, hint;
-};
-struct LegTarget {
-    Vec3 ankle, pole;
-    double footYaw = 0;
-};
-
-// Hooks where attack, reaction, grapple and victory poses join the pipeline. Standing, guard
-// and locomotion poses are complete without them.
-void insertionA(const Frame&, Torso&) {}                                // torso: attack, grapple, stun, victory
-void insertionB(const Frame&, double& /*yaw*/, double& /*pitch*/) {}    // head: stun, victory
-void insertionC(const Frame&, double /*s*/, ArmTarget&) {}              // striking and grapple arms
-void insertionD(const Frame&, double /*s*/, ArmTarget&) {}              // hit-stun arm reaction
-void insertionE(const Frame&, double /*s*/, ArmTarget&) {}              // victory and get-up arms
-void insertionF(const Frame&, double /*s*/, LegTarget&) {}              // victory and get-up stance
-void insertionG(const Frame&, double /*s*/, LegTarget&) {}              // kicking and supporting legs
 
 }  // namespace
 
@@ -115,6 +79,18 @@ void dualQuaternions(const BoneMatrices& bones, BoneQuats& real, BoneQuats& dual
             dual[k * 4 + c] = static_cast<float>(d[c]);
         }
     }
+}
+
+std::uint32_t nextIdleSeed() {
+    static std::uint32_t counter = 0x9E3779B9u;
+    counter = counter * 1664525u + 1013904223u;
+    return counter;
+}
+
+void FighterPose::noteHit(const HitNote& hit) {
+    if (!hit.struck) return;
+    modifiers.hitPart = hitPartOf(*hit.struck, hit.move, hit.struckJoints, hit.contact ? &*hit.contact : nullptr, hit.frame);
+    modifiers.shudder = {hit.wallTime, shudderAmplitude(hit.rank, hit.counter, hit.move)};
 }
 
 void FighterPose::reset() {
@@ -166,11 +142,22 @@ void FighterPose::pose(const PoseInput& in) {
     const bool forwardWalk = !f.blocking && !f.crouch && !move && !in.grappling && forward > 0.22 &&
                              std::abs(side) < std::max(0.25, 0.72 * forward);
     const double walkFacingBlend = forwardWalk ? clamp(forward / 2.5, 0.0, 1.0) : 0;
-    // Spin kicks join with the attack poses; a displayed spin still unwinds.
-    spinVisual -= wrapAngle(spinVisual) * ease(22, dt);
-    if (std::abs(spinVisual) < 0.002) spinVisual = 0;
+    const StrikeState strike = strikeState(f);
+    if (strike.spin != 0) {
+        spinVisual = strike.spin;
+        spinPivot = strike.spinPivot;
+    } else {
+        // After a spin kick the displayed spin unwinds along the shorter way.
+        spinVisual -= wrapAngle(spinVisual) * ease(22, dt);
+        if (std::abs(spinVisual) < 0.002) spinVisual = 0;
+    }
+    const bool newMove = move && (!moveStart || f.attackFrame < lastAttackFrame_ || poseToken != "move:" + f.attack->key);
+    if (newMove) moveStart = Vec2XZ{f.x, f.z};
+    if (!move) moveStart.reset();
+    const bool kicking = strike.kick;
+    const KickMotion& km = strike.km;
 
-    const Frame fr{f,
+    PoseFrame fr{f,
                    stance,
                    double(rosterIndex),
                    time,
@@ -196,10 +183,21 @@ void FighterPose::pose(const PoseInput& in) {
                    forward,
                    side,
                    walkFacingBlend};
+    fr.opponent = in.opponent;
+    fr.strike = strike;
+    fr.grapple = grappleState(f, in.grappling);
+    fr.victory = victoryPoseAt(f);
+    if (moveStart) fr.travelled = (f.x - moveStart->x) * dm::sin(combatYaw) + (f.z - moveStart->z) * dm::cos(combatYaw);
+    double rootYaw = combatYaw;
+    if (in.menu) rootYaw = f.facing * 0.36;
+    else if (walkFacingBlend > 0) rootYaw = turnToward(combatYaw, moveYaw, 0.34 * walkFacingBlend);
+    fr.rootYaw = rootYaw;
+    const IdleOffsets idleLayer = idleMotion.update({&f, in.opponent, time, dt, in.menu, in.intro, in.grappling});
+    const bool idleApplies = !move && !in.grappling;
 
     // 3. Torso.
     Torso t;
-    t.base = -stance.lower + fr.breath + fr.bounce * idle - 0.27 * fr.crouch;
+    t.base = -stance.lower + fr.breath + fr.bounce * idle - 0.27 * fr.crouch * (kicking ? 0.15 : 1) - 0.65 * km.drop;
     t.lean = 0.065 + 0.055 * fr.crouch;
     t.twist = lerp(guardTurn, 0, HUMAN_MOTION.forwardRelax * walkFacingBlend) + 0.035 * dm::sin(0.65 * cycle) * idle;
     t.roll = 0.35 * fr.sway;
@@ -222,7 +220,7 @@ void FighterPose::pose(const PoseInput& in) {
         t.lean -= 0.065;
         t.twist *= 0.65;
     }
-    insertionA(fr, t);
+    actionTorso(fr, t);
     if (f.dash > 0 && !move) {
         const double d = smooth(f.dash / 9);
         t.lean += f.dashDir > 0 ? 0.085 * d : -0.115 * d;
@@ -234,11 +232,20 @@ void FighterPose::pose(const PoseInput& in) {
         t.lean += 0.02 * d;
     }
     if (f.state == "guard") t.lean -= 0.055 * dm::exp(-f.stateTime / 7);
+    if (idleApplies) {
+        t.base += idleLayer.base;
+        t.lean += idleLayer.lean;
+        t.twist += idleLayer.twist;
+        t.roll += idleLayer.roll;
+        t.shift += idleLayer.shift;
+    }
 
     // 4. Spine.
     PoseTargets p;
-    const double hipTwist = 0.61 * t.twist;
-    const Vec3 pelvis{0.32 * fr.sway, 1.04 + t.base, t.shift};
+    const double hipTwist = 0.61 * t.twist + (kicking ? km.hipYaw * (f.attack->anim == "spin" ? 0.18 : 0.45) : 0);
+    const Vec3 pelvis{kicking ? km.hipShift : 0.32 * fr.sway, 1.04 + t.base, t.shift};
+    fr.torso = t;
+    fr.pelvis = pelvis;
     const Vec3 spine = V::add(pelvis, {0, 0.22, 0.25 * t.lean});
     const Vec3 chest = V::add(pelvis, {t.roll, 0.52, t.lean});
     const Vec3 neck = V::add(pelvis, {1.24 * t.roll, 0.775, 1.09 * t.lean});
@@ -254,9 +261,6 @@ void FighterPose::pose(const PoseInput& in) {
     // 5. Head tracking.
     double worldYaw = in.menu ? 0 : f.facing * kPi / 2;
     if (!in.menu && in.opponent) worldYaw = dm::atan2(in.opponent->x - f.x, in.opponent->z - f.z);
-    double rootYaw = combatYaw;
-    if (in.menu) rootYaw = f.facing * 0.36;
-    else if (walkFacingBlend > 0) rootYaw = turnToward(combatYaw, moveYaw, 0.34 * walkFacingBlend);
     const double gaze = wrapAngle(worldYaw - rootYaw - spinVisual);
     double yawTarget = t.twist + clamp(wrapAngle(gaze - t.twist), -1.12, 1.12);
     double pitchTarget = -0.025;
@@ -267,11 +271,20 @@ void FighterPose::pose(const PoseInput& in) {
     }
     yawTarget += 0.016 * dm::sin(0.71 * time + rosterIndex) * idle;
     pitchTarget += 0.011 * dm::sin(0.43 * cycle) * idle;
-    insertionB(fr, yawTarget, pitchTarget);
+    actionHead(fr, yawTarget, pitchTarget);
     if (t.fall > 0.2 || in.grappling) {
         yawTarget = t.twist;
         pitchTarget = 0.055;
     }
+    if (idleApplies) {
+        yawTarget += idleLayer.headYaw;
+        pitchTarget += idleLayer.headPitch;
+    }
+    // Last frame's reaction offsets are not part of the smoothed head (they are added again in
+    // step 11 while the reaction lasts).
+    headYaw -= modifiers.headYawOffset;
+    headPitch -= modifiers.headPitchOffset;
+    modifiers.headYawOffset = modifiers.headPitchOffset = 0;
     headYaw = turnToward(headYaw, yawTarget, 7.5 * dt);
     headYaw = t.twist + clamp(wrapAngle(headYaw - t.twist), -1.12, 1.12);
     headPitch += (pitchTarget - headPitch) * ease(12, dt);
@@ -306,17 +319,21 @@ void FighterPose::pose(const PoseInput& in) {
         if (f.state == "jumpsquat") guard.y -= 0.08, guard.z -= 0.04;
         if (airborne) guard.y += 0.04, guard.z -= 0.045;
         ArmTarget arm{guard, V::add(pelvis, rotateY({0.285 * s, 0.28, lead ? 0.25 : 0.10}, 0.38 * guardTurn))};
-        insertionC(fr, s, arm);
+        const bool striking = actionArm(fr, s, shoulder, arm);
         if ((f.blocking || f.state == "guard") && !in.grappling) {
             const double settle = f.state == "guard" ? 0.03 * dm::exp(-f.stateTime / 5) : 0;
             arm.wrist = {s * (f.crouch ? 0.14 : 0.12), 1.83 + t.base + (s > 0 ? 0.02 : -0.035), 0.32 + t.lean - settle};
             arm.hint = {0.30 * s, 1.41 + t.base, 0.22};
         }
-        insertionD(fr, s, arm);
-        insertionE(fr, s, arm);
+        stunArm(fr, s, arm);
+        victoryArm(fr, s, arm);
         if (!move && stride > 0.05) {
             arm.wrist.z += 0.030 * fr.walk * s * stride;
             arm.wrist.y += 0.012 * std::abs(fr.walk) * stride;
+        }
+        if (const IdleArm& ia = idleLayer.arms[side]; idleApplies && ia.present && ia.weight > 0) {
+            arm.wrist = V::lerp(arm.wrist, V::add(pelvis, ia.wrist), ia.weight);
+            arm.hint = V::lerp(arm.hint, V::add(pelvis, ia.hint), ia.weight);
         }
         if (effT < 1) {
             arm.wrist = V::lerp((*effFrom)[side * 2], arm.wrist, effT);
@@ -328,8 +345,8 @@ void FighterPose::pose(const PoseInput& in) {
         p.seg[idx] = {shoulder, r.joint};
         p.seg[idx + 1] = {r.joint, r.end};
         Vec3 dir = V::norm(V::sub(r.end, r.joint));
-        dir = V::norm(V::lerp(dir, V::norm({0, 0.15, 1}), 0.12));
-        const Vec3 palm = V::norm({-s, 0.10, 0.03});
+        if (!striking) dir = V::norm(V::lerp(dir, V::norm({0, 0.15, 1}), 0.12));
+        const Vec3 palm = handPalm(fr, s, striking, dir);
         p.seg[idx + 2] = {r.end, V::add(r.end, V::mul(dir, restLength(idx + 2)))};
         p.twist[idx] = 0.07 * s;
         p.guide[idx + 1] = palm;
@@ -346,7 +363,7 @@ void FighterPose::pose(const PoseInput& in) {
         LegTarget leg;
         leg.ankle = {s * stance.width * (1 - 0.18 * walkFacingBlend), 0.12, depth};
         leg.pole = {0.18 * s, 0.60 + t.base, 0.78};
-        insertionF(fr, s, leg);
+        victoryStance(fr, s, leg);
         leg.footYaw = 0.56 * guardTurn * (1 - walkFacingBlend) +
                       (lead ? f.facing * 0.14 : -f.facing * 0.16) * (1 - walkFacingBlend);
         if (stride > 0.08 && !move && !airborne) {
@@ -371,7 +388,7 @@ void FighterPose::pose(const PoseInput& in) {
             leg.ankle.z += (lead ? 0.04 : -0.12) * tuck;
             leg.pole.z += 0.20 * tuck;
         }
-        insertionG(fr, s, leg);
+        actionLeg(fr, s, hip, leg);
         if (effT < 1) {
             leg.ankle = V::lerp((*effFrom)[4 + side * 2], leg.ankle, effT);
             leg.pole = V::lerp((*effFrom)[5 + side * 2], leg.pole, effT);
@@ -382,10 +399,11 @@ void FighterPose::pose(const PoseInput& in) {
         p.seg[idx] = {hip, r.joint};
         p.seg[idx + 1] = {r.joint, r.end};
         Vec3 toe = rotateY({0.005 * s, -0.058, 0.155}, leg.footYaw);
+        if (leg.toe) toe = V::lerp(toe, *leg.toe, leg.toeBlend);
         toe = V::mul(V::norm(toe), restLength(idx + 2));
         p.seg[idx + 2] = {r.end, V::add(r.end, toe)};
         p.twist[idx] = 0.34 * leg.footYaw;
-        p.guide[idx + 2] = Vec3{0, 1, 0};
+        p.guide[idx + 2] = leg.sole;
     }
     lastEff = eff;
     hasLastEff = true;
@@ -393,6 +411,12 @@ void FighterPose::pose(const PoseInput& in) {
     // Head segment: from the head point along the turned neck axis.
     p.seg[4] = {head, V::add(head, M::vector(M::mul(M::ry(headYaw), M::rx(headPitch)), {0, 1, 0}))};
     p.seg[4].end = V::add(head, V::mul(V::norm(V::sub(p.seg[4].end, head)), 0.31));
+
+    // 11. Pose modifiers: reactions, struggles and throw shapes, contact stop, hit shudder.
+    {
+        ModifierInput mod{fr, in.opponentJoints, in.frame, root, hasJoints, in.hitStop, in.wallTime};
+        applyPoseModifiers(mod, modifiers, p, headYaw, headPitch);
+    }
 
     // 12. Whole-pose transition: the old pose's momentum carries into the new one.
     if (tokenChanged) {
@@ -469,11 +493,24 @@ void FighterPose::pose(const PoseInput& in) {
     else if (walkFacingBlend > 0) drawnYaw = turnToward(f.yaw, moveYaw, 0.34 * walkFacingBlend);
     if (!turnInitialised_) turn = drawnYaw, turnInitialised_ = true;
     turn += wrapAngle(drawnYaw - turn) * ease(22, dt);
-    const FightRoot fight = fightRoot(f, spinVisual);
-    root = M::mul(M::translate(fight.origin), M::ry(turn));
+    const FightRoot fight = fightRoot(f, spinVisual, spinPivot);
+    // A thrown fighter rotates about his hips and is lowered so that he lands on the floor.
+    const double fallAngle = 1.48 * t.fall;
+    const double lowered = t.fall > 0 ? 0.84 * std::abs(dm::sin(fallAngle)) : 0;
+    root = M::mul(M::translate(V::sub(fight.origin, {0, lowered, 0})), M::ry(turn));
     if (fight.turn != 0) {
         root = M::mul(root, M::mul(M::translate(fight.pivot), M::mul(M::ry(fight.turn), M::translate(V::mul(fight.pivot, -1)))));
     }
+    if (t.fall > 0) {
+        root = M::mul(root, M::mul(M::translate(0, 0.98, 0), M::mul(M::rx(-fallAngle), M::translate(0, -0.98, 0))));
+    }
+
+    // 18. What the parts show beyond the pose.
+    flags.openHands = (!in.grappling && f.attack && (f.attack->type == "throw" || f.attack->anim == "palm")) ||
+                      (fr.victory.active && fr.victory.open);
+    flags.burningEyes = f.burningEyes;
+    flags.victoryFx = f.victoryFx;
+    flags.signatureFx = f.signatureFx;
 
     // 19. Leg capsules in rig space.
     const int legSegs[6][2] = {{11, 0}, {11, 1}, {12, 1}, {14, 0}, {14, 1}, {15, 1}};

@@ -7,12 +7,18 @@
 #include <optional>
 #include <string>
 
+#include "fighter/hit_memory.h"
+#include "fighter/idle_motion.h"
 #include "fighter/skeleton.h"
 #include "render/math/math.h"
 #include "sim/fighter.h"
 #include "sim/hit_test.h"
 
 namespace zorv::fighter {
+
+struct Vec2XZ {
+    double x = 0, z = 0;
+};
 
 using BoneMatrices = std::array<float, BONE_COUNT * 16>;
 using BoneQuats = std::array<float, BONE_COUNT * 4>;
@@ -44,12 +50,46 @@ struct PoseInput {
     bool menu = false;
     const Fighter* opponent = nullptr;
     bool grappling = false;
+    // Displayed game only: the intro phase, the hit-stop, the simulation frame, the wall clock
+    // (seconds; the hit shudder runs on it while the game stands still) and the opponent's
+    // captured world joints, which limbs stop against.
+    bool intro = false;
+    bool hitStop = false;
+    double frame = 0;
+    double wallTime = 0;
+    const LimbCapture* opponentJoints = nullptr;
 };
+
+// What the simulation asks the drawing to show beyond the pose (the renderer draws what it
+// can of it).
+struct PresentationFlags {
+    bool openHands = false;
+    double burningEyes = 0;      // steps left of Heraclitus's burning eyes
+    std::string victoryFx;       // "water", "triangle", "fire", or empty
+    double signatureFx = 0;
+};
+
+// Where a blow landed, as the drawing hears of it when the hit is raised.
+struct HitNote {
+    const Fighter* struck = nullptr;
+    const Move* move = nullptr;                 // the attacker's move, null for a throw's slam
+    const LimbCapture* struckJoints = nullptr;  // the struck fighter's captured joints
+    std::optional<Vec3> contact;                // the drawn contact point, when one decided the hit
+    double rank = 2;
+    bool counter = false;
+    double frame = 0;
+    double wallTime = 0;
+};
+
+// A different seed for every drawn fighter's idle clock.
+std::uint32_t nextIdleSeed();
 
 class FighterPose {
 public:
     // Computes this frame's pose.
     void pose(const PoseInput& in);
+    // Records a blow on this fighter: the part it landed on and the shudder it starts.
+    void noteHit(const HitNote& hit);
 
     // --- results ---
     BoneMatrices bones{};
@@ -78,6 +118,11 @@ public:
     bool hasLastEff = false;
     double effStart = 0;
     std::array<std::optional<Vec3>, 8> hemDirections{};
+    Vec3 spinPivot;
+    std::optional<Vec2XZ> moveStart;  // where the running move began
+    IdleMotion idleMotion{nextIdleSeed()};
+    PresentationFlags flags;
+    ModifierState modifiers;
 
 private:
     void reset();

@@ -117,6 +117,7 @@ public:
 
 private:
     void queue(const zorv::GameEvent& e) {
+        zorv::notifyPageEvent(game_, e);
         if (!events_.empty()) events_ += ',';
         events_ += zorv::eventToJson(e);
     }

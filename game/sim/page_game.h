@@ -4,10 +4,18 @@
 namespace zorv {
 
 class FightGame;
+class GameEvent;
 
 FightGame* pageGame();
 void setPageGame(FightGame* game);
 // Forgets `game` if it is the current one (its owner is going away).
 void releasePageGame(const FightGame* game);
+
+// Presentation that reacts to the displayed game's events the moment they are raised, while
+// the records are as the event left them (the rig records where a blow landed). One observer;
+// it must not change the game.
+using PageEventObserver = void (*)(const FightGame& game, const GameEvent& event);
+void setPageEventObserver(PageEventObserver observer);
+void notifyPageEvent(const FightGame& game, const GameEvent& event);
 
 }  // namespace zorv

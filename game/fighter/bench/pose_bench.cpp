@@ -6,6 +6,7 @@
 
 #include "fighter/pose.h"
 #include "fighter/tunic_cloth.h"
+#include "sim/moves.h"
 
 namespace {
 
@@ -66,5 +67,69 @@ void BM_PoseAndClothBothFighters(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PoseAndClothBothFighters)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+
+// Both fighters through a fixed script of actions (strikes, kicks, a throw, hit-stun, victory
+// and idling), one drawn frame per iteration: the cost of the action layers on top of the
+// standing pipeline.
+struct Script {
+    std::array<Fighter, 2> f{walker(1), walker(-1)};
+    std::array<zorv::Move, 4> moves;
+    Script() {
+        for (int k = 0; k < 2; ++k) f[k].vx = 0, f[k].x = -0.55 * f[k].facing;
+        const char* keys[] = {"lp", "rk", "bothK", "df2"};
+        for (int m = 0; m < 4; ++m) zorv::makeMove(keys[m], f[0], moves[m]);
+    }
+    // Sets both records for step n of a 480-step cycle.
+    void at(int n) {
+        const int phase = (n / 60) % 8, t = n % 60;
+        for (int k = 0; k < 2; ++k) {
+            Fighter& a = f[k];
+            a.attack.present = false;
+            a.grappleRole.clear();
+            a.grappleStyle.clear();
+            a.state = "idle";
+            a.stateTime = t;
+            if (phase < 4) {
+                if (k == 0) {
+                    a.state = "attack";
+                    a.attack.set(moves[phase]);
+                    a.attackFrame = std::min<double>(t, moves[phase].start + moves[phase].active + moves[phase].recovery);
+                } else {
+                    a.state = "stun";
+                    a.hitLevel = phase % 2 ? "mid" : "high";
+                }
+            } else if (phase == 4) {
+                a.state = k == 0 ? "throwing" : "grabbed";
+                a.grappleRole = k == 0 ? "attacker" : "victim";
+                a.grappleStyle = "academyHip";
+                a.grappleFrame = t * 66.0 / 60;
+            } else if (phase == 5) {
+                a.state = k == 0 ? "victory" : "idle";
+                a.stateTime = 3 * t;
+            }
+        }
+    }
+};
+
+void BM_PoseBothFightersInAction(benchmark::State& state) {
+    Script script;
+    std::array<FighterPose, 2> v;
+    zorv::PoseCaptures captures;
+    int n = 0;
+    for (auto _ : state) {
+        script.at(n);
+        const double time = n / 60.0;
+        for (int k = 0; k < 2; ++k) {
+            zorv::fighter::PoseInput in{&script.f[k], time + 0.31 * k, false, &script.f[1 - k], n % 480 >= 240 && n % 480 < 300};
+            v[k].pose(in);
+            zorv::fighter::captureJoints(v[k], n, captures.limbs[k]);
+        }
+        ++n;
+        benchmark::DoNotOptimize(v[0].dqd.data());
+        benchmark::DoNotOptimize(v[1].dqd.data());
+    }
+}
+BENCHMARK(BM_PoseBothFightersInAction)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

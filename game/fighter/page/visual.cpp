@@ -5,6 +5,7 @@
 #include <limits>
 
 #include <GLES3/gl3.h>
+#include <emscripten/emscripten.h>
 
 #include "fighter/asset_library.h"
 #include "fighter/body_separation.h"
@@ -13,6 +14,7 @@
 #include "fighter/page/gpu_assets.h"
 #include "render/page_renderer.h"
 #include "sim/fight_game.h"
+#include "sim/events.h"
 #include "sim/page_game.h"
 #include "sim/roster.h"
 
@@ -152,37 +154,42 @@ void FighterVisual::rebuild() {
 const std::vector<render::DrawObject>& FighterVisual::pose(const Fighter& f, double time, const PoseScene& scene,
                                                           const Fighter* opponent, bool grappling) {
     const bool menu = scene.menu;
-    rig_.pose({&f, time, menu, opponent, grappling});
+    PoseInput in{&f, time, menu, opponent, grappling};
+    in.intro = scene.intro;
+    in.hitStop = scene.hitStop;
+    in.frame = scene.frame;
+    in.wallTime = scene.wallTime;
+    in.opponentJoints = scene.opponentJoints;
+    rig_.pose(in);
     const double dt = lastTime_ < 0 ? 1.0 / 60 : time - lastTime_;
     lastTime_ = time;
-    ClothInput in;
-    in.bones = &rig_.bones;
-    in.root = rig_.root;
-    in.joints = &rig_.joints;
-    in.y = f.y;
-    in.menu = menu;
-    in.calmFight = scene.calmFight;
-    in.presenting = scene.presenting;
-    in.victory = f.state == "victory";
-    in.quality = renderer_.clothQuality;
-    cloth_.update(in, dt);
+    ClothInput cloth;
+    cloth.bones = &rig_.bones;
+    cloth.root = rig_.root;
+    cloth.joints = &rig_.joints;
+    cloth.y = f.y;
+    cloth.menu = menu;
+    cloth.calmFight = scene.calmFight;
+    cloth.presenting = scene.presenting;
+    cloth.victory = f.state == "victory";
+    cloth.quality = renderer_.clothQuality;
+    cloth_.update(cloth, dt);
     renderer_.updateVertices(skirtMesh_, cloth_.vertices());
     *bones_ = rig_.bones;
     *dqr_ = rig_.dqr;
     *dqd_ = rig_.dqd;
     if (!complete()) return parts_;  // assets still loading: nothing to draw yet
-    // Open hands for throws and palm strikes, fists otherwise.
-    {
-        const bool open = !grappling && f.attack && (f.attack->type == "throw" || f.attack->anim == "palm");
-        parts_[1].mesh = open ? rigged().openHands : rigged().fists;
-    }
+    // Open hands for throws, palm strikes and open victory poses, fists otherwise.
+    parts_[1].mesh = rig_.flags.openHands ? rigged().openHands : rigged().fists;
     const float flash = f.flash > 0 ? 0.55f : 0.0f;
     const float glow = f.rage && !menu ? static_cast<float>(0.09 + 0.07 * std::sin(9.5 * time)) : 0.0f;
+    // Burning eyes: until the face rig gives eye points, the head smoulders as a whole.
+    const float eyes = rig_.flags.burningEyes > 0 && !menu ? static_cast<float>(0.16 + 0.05 * std::sin(13 * time)) : 0.0f;
     for (std::size_t k = 0; k + 1 < parts_.size(); ++k) {
         render::DrawObject& o = parts_[k];
         o.model = rig_.root;
         o.flash = flash;
-        o.emissive = k <= 2 ? glow : 0.0f;
+        o.emissive = k <= 2 ? std::max(glow, k == 2 ? eyes : 0.0f) : 0.0f;
         o.legCollision = rig_.legCollision;
     }
     // The skirt is in world space less the fighter's height; so are its leg capsules.
@@ -217,6 +224,34 @@ PageFighters& fighters() {
 
 const FighterVisual* pageFighterVisual(int slot) { return fighters().visuals[slot == 1 ? 1 : 0].get(); }
 
+namespace {
+
+// A blow on the displayed game: the struck visual records where it landed and starts its
+// shudder. Raised inside the step, while the attacker's move is still on its record.
+void onPageEvent(const FightGame& game, const GameEvent& event) {
+    if (!event.is("hit")) return;
+    const int slot = event.numberOr("fighter", -1) == 1 ? 1 : (event.numberOr("fighter", -1) == 0 ? 0 : -1);
+    if (slot < 0 || game.mode == "online") return;
+    PageFighters& state = fighters();
+    if (!state.visuals[slot]) return;
+    const Fighter& struck = game.fighters[slot];
+    const Fighter& attacker = game.fighters[1 - slot];
+    HitNote note;
+    note.struck = &struck;
+    note.move = attacker.attack ? &*attacker.attack : nullptr;
+    note.struckJoints = &state.captures.limbs[slot];
+    if (event.numberOr("contact", 0) != 0) {
+        note.contact = Vec3{event.numberOr("x", 0), event.numberOr("y", 0), event.numberOr("z", 0)};
+    }
+    note.rank = event.numberOr("rank", 2);
+    note.counter = event.numberOr("counter", 0) != 0;
+    note.frame = game.frame;
+    note.wallTime = emscripten_get_now() / 1000;
+    state.visuals[slot]->rig().noteHit(note);
+}
+
+}  // namespace
+
 void drawPageFighters(bool menuFighters) {
     render::Renderer* r = render::pageRenderer();
     PageFighters& state = fighters();
@@ -226,6 +261,7 @@ void drawPageFighters(bool menuFighters) {
         state.renderer = r;
     }
     if (!r) return;
+    setPageEventObserver(&onPageEvent);
     // Drop last frame's parts; other objects in the list are not ours to touch.
     std::erase_if(r->dynamic, [&](const render::DrawObject& o) {
         return std::any_of(state.visuals.begin(), state.visuals.end(),
@@ -251,6 +287,11 @@ void drawPageFighters(bool menuFighters) {
         scene.menu = game->phase == "menu";
         scene.calmFight = game->phase == "fight" && !knockedOut;
         scene.presenting = game->phase == "intro" || f.state == "victory";
+        scene.intro = game->phase == "intro";
+        scene.hitStop = game->hitstop > 0;
+        scene.frame = game->frame;
+        scene.wallTime = emscripten_get_now() / 1000;
+        scene.opponentJoints = game->mode == "online" ? nullptr : &state.captures.limbs[1 - slot];
         const Fighter& opponent = game->fighters[1 - slot];
         const auto& other = state.visuals[1 - slot];
         Vec3& offset = visual->separation();

@@ -20,6 +20,11 @@ struct PoseScene {
     bool menu = false;
     bool calmFight = false;   // a fight with nobody knocked out
     bool presenting = false;  // intro or victory on screen
+    bool intro = false;
+    bool hitStop = false;     // the game stands still on an impact
+    double frame = 0;         // simulation frame
+    double wallTime = 0;      // seconds, running while the game stands still
+    const LimbCapture* opponentJoints = nullptr;
 };
 
 // A drawn fighter: drawable parts sharing one 25-bone palette, and its pose state.
@@ -42,6 +47,7 @@ public:
     bool complete() const { return parts_.size() == 7; }
     int palette() const { return palette_; }
     const FighterPose& rig() const { return rig_; }
+    FighterPose& rig() { return rig_; }
     // Whether `o` is one of this visual's parts (they share its palette object).
     bool owns(const render::DrawObject& o) const { return o.bones == bones_ || o.mesh.vb == skirtMesh_.vb; }
     const TunicCloth& cloth() const { return cloth_; }
