@@ -2,6 +2,8 @@
 // and controller hot-plug.
 import type { MenuAction } from '../controls/keymap';
 import type { MenuSource } from '../controls/input_manager';
+import { loadingCardTakes } from './screens/loading_card';
+import { stageSelectTakes } from './screens/stage_select';
 import { shell } from './state';
 import { toast } from './toast';
 
@@ -10,7 +12,10 @@ import { toast } from './toast';
  * nothing to navigate and menu actions have no effect; screens wrap this router as they
  * arrive and take the actions they handle.
  */
-export function menuNavigate(_action: MenuAction, _player: number, _source: MenuSource): void {}
+export function menuNavigate(action: MenuAction, player: number, source: MenuSource): void {
+  // Screens open on top of the shell take the actions first.
+  if (stageSelectTakes(action, player, source) || loadingCardTakes(action, player, source)) return;
+}
 
 /**
  * Pause request. Without the pause modal the game's own `paused` flag stands for it: a plain

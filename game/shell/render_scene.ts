@@ -5,6 +5,8 @@ import { animateArena } from '../stages/arena';
 import { settings } from './settings';
 import { drawFighters } from '../fighter/visuals';
 import { DEFAULT_FOG, shell } from './state';
+import { loadingCardHidesScene } from './screens/loading_card';
+import { advanceStageSelect } from './screens/stage_select';
 
 /** Which menu surface is showing: the title menu, the select screen, or none (a fight). */
 export type MenuView = 'title' | 'select' | null;
@@ -26,6 +28,9 @@ function fadeNotices(): void {
 }
 
 export function renderScene(dt: number): void {
+  // The loading card covers the whole window: the scene under it is not drawn.
+  if (loadingCardHidesScene()) return;
+  advanceStageSelect(dt);
   const renderer = pageRenderer();
   if (!renderer) return;
   const view = menuView();

@@ -7,6 +7,8 @@ import type { EngineModule } from './engine_module';
 import type { Game, SelectionEntry } from './game';
 
 export type Screen = 'main' | 'select' | 'play';
+/** The mode the select screens are choosing a match for. */
+export type SelectMode = 'cpu' | 'local' | 'training';
 
 export const VERSION = '0.29';
 export const BUILD = '0.10.4';
@@ -17,6 +19,7 @@ export const shell = {
     { char: 6, palette: 2 }, // Aristotle
     { char: 4, palette: 5 }, // Plato
   ] as SelectionEntry[],
+  selectMode: 'cpu' as SelectMode,
   modal: null as string | null,
   modalParent: null as string | null,
   globalTime: 0,
