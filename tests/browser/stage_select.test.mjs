@@ -3,7 +3,7 @@
 // and the palette rule for mirror matches.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, outputPath, servePage, sleep } from '../support/harness.mjs';
+import { launchBrowser, outputPath, servePage } from '../support/harness.mjs';
 
 let server;
 let browser;
@@ -28,6 +28,14 @@ after(async () => {
   await server?.stop();
 });
 
+/** Every test starts with no arena select and no loading card up, whatever the last one left. */
+const reset = () => page.evaluate(() => {
+  ZORV_STAGESELECT.close(false);
+  ZORV_LOADQ.finish();
+});
+
+const shot = (name) => page.screenshot({ path: outputPath(name), timeout: 180000 });
+
 const screenState = (page) => page.evaluate(() => ({
   open: ZORV_STAGESELECT.isOpen,
   index: ZORV_STAGESELECT.index,
@@ -37,6 +45,10 @@ const screenState = (page) => page.evaluate(() => ({
   stored: JSON.parse(localStorage.getItem('zorv-settings-0.4') || '{}').stage ?? null,
 }));
 
+/** Waits until the CSS animations under `selector` have run (infinite ones aside). */
+const animationsSettled = (selector) => page.waitForFunction((sel) => [...document.querySelectorAll(sel)]
+  .every((el) => el.getAnimations({ subtree: true }).every((a) => a.playState === 'finished' || a.effect.getTiming().iterations === Infinity)), selector);
+
 /** Waits until the previewed arena has been adopted (a fresh build waits behind the fade). */
 const previewSettled = (page) =>
   page.waitForFunction(() => ZORV.arena.id === ZORV.stage && !document.getElementById('ss-fade').classList.contains('on'));
@@ -44,6 +56,7 @@ const previewSettled = (page) =>
 // Taken first, while the game still stands in its boot-time menu phase behind the screens.
 describe('screenshots', () => {
   test('arena select and loading card at 1280x720 and 844x390', async () => {
+    await reset();
     const sizes = [['', { width: 1280, height: 720 }], ['-phone', { width: 844, height: 390 }]];
     await page.evaluate(() => {
       ZORV.setStage('aegean');
@@ -55,19 +68,20 @@ describe('screenshots', () => {
     await previewSettled(page);
     for (const [suffix, viewport] of sizes) {
       await page.setViewportSize(viewport);
-      await sleep(900); // the cards' entrance and the info swap have run
-      await page.screenshot({ path: outputPath(`stage-select${suffix}.png`) });
+      await animationsSettled('#stage-select');
+      await shot(`stage-select${suffix}.png`);
     }
     await page.keyboard.press('ArrowLeft');
     await page.keyboard.press('ArrowLeft'); // fate
-    await sleep(500);
-    await page.screenshot({ path: outputPath('stage-select-fate-phone.png') });
+    await animationsSettled('#stage-select');
+    await shot('stage-select-fate-phone.png');
     await page.evaluate(() => ZORV_STAGESELECT.close(true));
     for (const [suffix, viewport] of sizes) {
       await page.setViewportSize(viewport);
       await page.evaluate(() => ZORV_LOADQ.run('cave', () => {}));
       await page.waitForFunction(() => document.getElementById('lq').classList.contains('ready'));
-      await page.screenshot({ path: outputPath(`loading-card${suffix}.png`) });
+      await animationsSettled('#lq');
+      await shot(`loading-card${suffix}.png`);
       await page.evaluate(() => ZORV_LOADQ.finish());
     }
     await page.setViewportSize(sizes[0][1]);
@@ -77,6 +91,7 @@ describe('screenshots', () => {
 
 describe('arena select', () => {
   test('opens on the stored arena; keys and pad actions move with wrap; back keeps the highlighted arena', async () => {
+    await reset();
     await page.evaluate(() => {
       ZORV.testing = false;
       ZORV.setStage('ephesus');
@@ -127,6 +142,7 @@ describe('arena select', () => {
   });
 
   test('fate keeps the preview and draws an arena only when the bout begins', async () => {
+    await reset();
     await page.evaluate(() => {
       ZORV.testing = true; // no loading card: the bout starts at once
       ZORV.setStage('aegean');
@@ -157,6 +173,7 @@ describe('arena select', () => {
 
 describe('loading card', () => {
   test('an early skip is swallowed, a later one starts the bout on the chosen arena', async () => {
+    await reset();
     await page.evaluate(() => {
       ZORV.testing = false;
       ZORV.setStage('aegean');
@@ -200,6 +217,7 @@ describe('loading card', () => {
   });
 
   test('pick never repeats the last quotation and favours the fighters and the arena', async () => {
+    await reset();
     const cases = [
       // Aristotle and Plato on the meadow: their seven quotations hold 25.6 of 47.6 weight.
       { chars: [6, 4], stage: 'aegean', speakers: ['Aristotle', 'Plato'], share: 25.6 / 47.6 },
@@ -242,6 +260,7 @@ describe('loading card', () => {
 
 describe('starting a match', () => {
   test('a rematch keeps the arena and passes neither the arena select nor the loading card', async () => {
+    await reset();
     const state = await page.evaluate(async () => {
       ZORV.setStage('ephesus');
       ZORV.start('training');
@@ -263,6 +282,7 @@ describe('starting a match', () => {
   });
 
   test('the same fighter in the same palette: player 2 takes the next palette', async () => {
+    await reset();
     const cases = [
       { picks: [[6, 2], [6, 2]], palettes: [2, 3] },
       { picks: [[6, 10], [6, 10]], palettes: [10, 0] }, // wraps
