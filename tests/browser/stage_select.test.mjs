@@ -78,7 +78,16 @@ describe('screenshots', () => {
     await page.evaluate(() => ZORV_STAGESELECT.close(true));
     for (const [suffix, viewport] of sizes) {
       await page.setViewportSize(viewport);
-      await page.evaluate(() => ZORV_LOADQ.run('cave', () => {}));
+      // The card's closing timer is held back so that a slow screenshot still finds it up.
+      await page.evaluate(() => {
+        const plain = window.setTimeout;
+        window.setTimeout = (fn, ms, ...rest) => plain(fn, ms >= 2000 ? 3600000 : ms, ...rest);
+        try {
+          ZORV_LOADQ.run('cave', () => {});
+        } finally {
+          window.setTimeout = plain;
+        }
+      });
       await page.waitForFunction(() => document.getElementById('lq').classList.contains('ready'));
       await animationsSettled('#lq');
       await shot(`loading-card${suffix}.png`);
@@ -182,8 +191,14 @@ describe('loading card', () => {
       ZORV_STAGESELECT.open();
     });
     await page.keyboard.press('ArrowRight'); // giza, built behind the fade
-    await page.keyboard.press('Enter');
+    await previewSettled(page);
+    // The bout is begun and every kind of skip tried in the same task, well inside 900 ms.
     const shown = await page.evaluate(() => {
+      const press = (code) => document.body.dispatchEvent(new KeyboardEvent('keydown', { code, bubbles: true, cancelable: true }));
+      press('Enter');
+      press('Space');
+      ZORV.input.onMenu('confirm', 0, 'pad');
+      document.getElementById('lq').dispatchEvent(new PointerEvent('pointerdown', { bubbles: true }));
       const text = (id) => document.getElementById(id).textContent;
       return {
         active: ZORV_LOADQ.active, dataScreen: document.body.dataset.screen, stage: text('lq-stage'),
@@ -195,16 +210,19 @@ describe('loading card', () => {
       active: true, dataScreen: 'loading', stage: 'GIZA PLATEAU', names: ['HERACLITUS', 'MARCUS'],
       status: 'BUILDING THE ARENA', known: true,
     });
-    // Keys, menu actions and a pointer press before 900 ms: nothing happens.
-    await page.keyboard.press('Space');
-    await page.evaluate(() => ZORV.input.onMenu('confirm', 0, 'pad'));
-    await page.mouse.click(480, 270);
-    const early = await page.evaluate(() => ({ active: ZORV_LOADQ.active, dataScreen: document.body.dataset.screen }));
-    assert.deepEqual(early, { active: true, dataScreen: 'loading' });
-
-    await page.waitForFunction(() => document.getElementById('lq').classList.contains('ready'));
-    assert.equal(await page.evaluate(() => document.getElementById('lq-status').textContent), 'PRESS ANY BUTTON');
-    await page.keyboard.press('KeyL');
+    // The first press after the card turns skippable (at 900 ms, before its 2.3 s minimum hold).
+    const status = await page.evaluate(() => new Promise((resolve) => {
+      const card = document.getElementById('lq');
+      const seen = new MutationObserver(() => {
+        if (!card.classList.contains('ready')) return;
+        seen.disconnect();
+        const text = document.getElementById('lq-status').textContent;
+        document.body.dispatchEvent(new KeyboardEvent('keydown', { code: 'KeyL', bubbles: true, cancelable: true }));
+        resolve(text);
+      });
+      seen.observe(card, { attributes: true, attributeFilter: ['class'] });
+    }));
+    assert.equal(status, 'PRESS ANY BUTTON');
     const finished = await page.evaluate(() => ({
       active: ZORV_LOADQ.active, phase: ZORV.game.phase, screen: ZORV.screen, arena: ZORV.arena.id,
       dataScreen: document.body.dataset.screen, shown: document.getElementById('lq').classList.contains('on'),
