@@ -178,6 +178,34 @@ describe('arena select', () => {
     });
     assert.deepEqual(errors, []);
   });
+
+  test('previewed arenas come back from the cache at once; a match on another arena frees them', async () => {
+    await reset();
+    // A press on the open screen, and whether the new preview had to be built behind the fade.
+    const browse = (code) => page.evaluate((key) => {
+      document.body.dispatchEvent(new KeyboardEvent('keydown', { code: key, bubbles: true, cancelable: true }));
+      return { stage: ZORV.stage, arena: ZORV.arena.id, fade: document.getElementById('ss-fade').classList.contains('on') };
+    }, code);
+    const matchOn = (stage) => page.evaluate((id) => {
+      ZORV_STAGESELECT.close(false);
+      ZORV.testing = true;
+      ZORV.setStage(id);
+      ZORV.start('local');
+      ZORV_STAGESELECT.open();
+    }, stage);
+
+    await page.evaluate(() => { ZORV.testing = true; ZORV.setStage('colosseum'); ZORV.start('local'); });
+    await matchOn('cave'); // built on a cleared object list: nothing cached
+    assert.deepEqual(await browse('ArrowLeft'), { stage: 'ephesus', arena: 'cave', fade: true });
+    await previewSettled(page);
+    assert.deepEqual(await browse('ArrowRight'), { stage: 'cave', arena: 'cave', fade: false });
+    await matchOn('giza');
+    assert.deepEqual(await browse('ArrowLeft'), { stage: 'aegean', arena: 'giza', fade: true });
+    await previewSettled(page);
+    assert.deepEqual(await browse('ArrowRight'), { stage: 'giza', arena: 'giza', fade: false });
+    assert.deepEqual(await browse('ArrowRight'), { stage: 'ephesus', arena: 'giza', fade: true });
+    assert.deepEqual(errors, []);
+  });
 });
 
 describe('loading card', () => {
