@@ -164,10 +164,12 @@ export function arenaBuilt(id: string): boolean {
   return (current !== null && current.id === id) || previewCache.has(id);
 }
 
+/** Cache keys for the pieces of failed builds: nothing asks for them, the next clear frees them. */
+let failedBuilds = 0;
+
 /**
  * Stage-select preview: the current arena goes into the cache; a cached one comes back as it was.
- * A build that fails brings the previous arena back (the failed pieces stay unreferenced until
- * the next clear) and rethrows.
+ * A build that fails brings the previous arena back and rethrows.
  */
 export function adoptArena(renderer: RendererHandle, id: string): Arena {
   if (current && current.id === id) return current;
@@ -181,7 +183,7 @@ export function adoptArena(renderer: RendererHandle, id: string): Arena {
   try {
     return setCurrent(createArena(renderer, id));
   } catch (error) {
-    if (previous && e.arenaSwap('', previous.id)) {
+    if (previous && e.arenaSwap(`failed-build-${++failedBuilds}`, previous.id)) {
       previewCache.delete(previous.id);
       setCurrent(previous);
     }
