@@ -3,7 +3,7 @@
 import type { SoundSystem } from '../audio/sound';
 import type { InputManager } from '../controls/input_manager';
 import { pageRenderer } from '../render/renderer';
-import { arenaForMatch, stageIds, type Arena } from '../stages/arena';
+import { stageIds, type Arena } from '../stages/arena';
 import { clothQualityOf, syncSettings } from './apply_settings';
 import type { EngineModule, RendererHandle } from './engine_module';
 import { renderScene } from './render_scene';
@@ -11,6 +11,7 @@ import { chooseStage } from './stage_choice';
 import { type ShellAssets } from './state';
 import { touchFirstDevice } from './device';
 import { syncSelection } from './screens/lobby';
+import { startMatch } from './screens/match_start';
 import { eventLog } from './events';
 import { copyInput, type InputRecord } from './game';
 import { settings, type Settings } from './settings';
@@ -43,7 +44,7 @@ export interface ZorvAutomation {
   readonly events: readonly unknown[];
   snapshot(): Record<string, unknown>;
   step(n?: number, inputs?: (Partial<InputRecord> | null | undefined)[]): void;
-  start(mode: string): void;
+  start(mode?: string): void;
   skipCinematic(): boolean;
   diagnostics(): Record<string, unknown>;
   saveState(): string;
@@ -119,23 +120,9 @@ export function createAutomation(): ZorvAutomation {
         game.step(copyInput(inputs?.[0]), copyInput(inputs?.[1]));
       }
     },
-    start(mode: string) {
-      const game = requireGame();
-      game.setTouchBuffer(touchFirstDevice());
-      const renderer = pageRenderer();
-      if (renderer) {
-        shell.arena = arenaForMatch(renderer, settings.stage);
-        game.setStage(shell.arena.id);
-        shell.sound?.setStage(shell.arena.id);
-      }
-      game.start(mode, shell.selection);
-      shell.effects?.clear();
-      shell.screen = 'play';
-      // The match owns the input now; whatever was held in the menu must be let go first.
-      if (shell.input) {
-        shell.input.menuMode = false;
-        shell.input.clear();
-      }
+    start(mode?: string) {
+      requireGame();
+      startMatch(mode);
     },
     skipCinematic() {
       return shell.game ? shell.game.skipCinematic() : false;

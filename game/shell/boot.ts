@@ -15,6 +15,8 @@ import { connectStatus, menuNavigate, pause, trainingReset } from './input_hooks
 import { renderPortraits } from './portraits';
 import { settings } from './settings';
 import { syncStageUI } from './stage_choice';
+import { installLoadingCard } from './screens/loading_card';
+import { installStageSelect } from './screens/stage_select';
 import { createEffects, shell } from './state';
 import { addLobbyAutomation, bindMenus } from './screens/bind_menus';
 import { goMenu, syncSelection } from './screens/lobby';
@@ -117,6 +119,8 @@ async function bootSteps(): Promise<void> {
       syncSettings();
     });
   }
+  installStageSelect();
+  installLoadingCard();
   syncStageUI();
   syncSettings();
   syncSelection();

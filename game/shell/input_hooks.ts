@@ -1,10 +1,19 @@
 // The shell's answers to the input manager: menu actions, pause requests, the training reset
 // and controller hot-plug.
+import type { MenuAction } from '../controls/keymap';
+import type { MenuSource } from '../controls/input_manager';
+import { loadingCardTakes } from './screens/loading_card';
+import { menuNavigate as routeMenu } from './screens/menu_nav';
+import { stageSelectTakes } from './screens/stage_select';
 import { shell } from './state';
 import { toast } from './toast';
 
-/** The menu router; screens opened on top of the menus wrap it and pass on what they leave. */
-export { menuNavigate } from './screens/menu_nav';
+/** The menu router: screens open on top of the menus (arena select, loading card) take the
+ * actions first and pass on what they leave. */
+export function menuNavigate(action: MenuAction, player: number, source: MenuSource): void {
+  if (stageSelectTakes(action, player, source) || loadingCardTakes(action, player, source)) return;
+  routeMenu(action, player, source);
+}
 
 /**
  * Pause request. Without the pause modal the game's own `paused` flag stands for it: a plain

@@ -6,6 +6,8 @@ import { animateArena } from '../stages/arena';
 import { settings } from './settings';
 import { drawFighters } from '../fighter/visuals';
 import { DEFAULT_FOG, shell } from './state';
+import { loadingCardHidesScene } from './screens/loading_card';
+import { advanceStageSelect } from './screens/stage_select';
 
 const BLACK: [number, number, number] = [0, 0, 0];
 
@@ -17,6 +19,9 @@ function fadeNotices(): void {
 }
 
 export function renderScene(dt: number): void {
+  // The loading card covers the whole window: the scene under it is not drawn.
+  if (loadingCardHidesScene()) return;
+  advanceStageSelect(dt);
   const renderer = pageRenderer();
   if (!renderer) return;
   // The camera director comes first: it also decides whether a menu scene is showing.

@@ -1,15 +1,23 @@
-// The stage the next match is fought in: choosing it, and repairing a stored choice that names
-// no stage.
+// The stage the next match is fought in: choosing it, repairing a stored choice that names no
+// stage, and keeping every label that shows it current.
 import { isStageId, stageIds } from '../stages/arena';
 import { persist, settings } from './settings';
 import { shell } from './state';
 
-/** Replaces an unknown `settings.stage` with the first stage; the stage labels follow it. */
+const labelRefreshers: ((stage: string) => void)[] = [];
+
+/** Registers a label that shows the chosen stage (title menu line, settings picker, ...). */
+export function addStageLabel(refresh: (stage: string) => void): void {
+  labelRefreshers.push(refresh);
+}
+
+/** Replaces an unknown `settings.stage` with the first stage, then refreshes the stage labels. */
 export function syncStageUI(): void {
   if (!isStageId(settings.stage)) {
     const first = stageIds()[0];
     if (first) settings.stage = first;
   }
+  for (const refresh of labelRefreshers) refresh(settings.stage);
 }
 
 /** Ignores unknown ids; otherwise stores the choice. */

@@ -159,16 +159,36 @@ export function arenaForMatch(renderer: RendererHandle, id: string): Arena {
   return setCurrent(createArena(renderer, id));
 }
 
-/** Stage-select preview: the current arena goes into the cache; a cached one comes back as it was. */
+/** Whether `id` is built already: the current arena or one waiting in the preview cache. */
+export function arenaBuilt(id: string): boolean {
+  return (current !== null && current.id === id) || previewCache.has(id);
+}
+
+/** Cache keys for the pieces of failed builds: nothing asks for them, the next clear frees them. */
+let failedBuilds = 0;
+
+/**
+ * Stage-select preview: the current arena goes into the cache; a cached one comes back as it was.
+ * A build that fails brings the previous arena back and rethrows.
+ */
 export function adoptArena(renderer: RendererHandle, id: string): Arena {
   if (current && current.id === id) return current;
   const e = requireEngine();
-  if (current) previewCache.set(current.id, current);
-  const restored = e.arenaSwap(current ? current.id : '', id);
+  const previous = current;
+  if (previous) previewCache.set(previous.id, previous);
+  const restored = e.arenaSwap(previous ? previous.id : '', id);
   const cached = previewCache.get(id);
   previewCache.delete(id);
   if (restored && cached) return setCurrent(cached);
-  return setCurrent(createArena(renderer, id));
+  try {
+    return setCurrent(createArena(renderer, id));
+  } catch (error) {
+    if (previous && e.arenaSwap(`failed-build-${++failedBuilds}`, previous.id)) {
+      previewCache.delete(previous.id);
+      setCurrent(previous);
+    }
+    throw error;
+  }
 }
 
 /** One drawn frame: the arena's clock (0 while paused) and the wall fade (real time). */

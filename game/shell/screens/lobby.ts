@@ -9,23 +9,13 @@ import { menuCue } from './cues';
 import { focusButton } from './focus';
 import { fighters, isStoryLocked, lockedMessage, paletteCount } from './roster_content';
 import { portraitBox, syncSelectScreen } from './character_select';
+import { closeStageSelect, openStageSelect, stageSelectOpen } from './stage_select';
 
 export const SELECT_MODES: readonly SelectMode[] = ['cpu', 'local', 'training'];
 /** Grid columns when the grid's layout cannot be read. */
 const DEFAULT_COLUMNS = 4;
 /** Who stands in for a story-locked fighter outside story mode. */
 const STAND_INS = [0, 4];
-
-/** The arena select as the lobby uses it. */
-interface ArenaSelect {
-  open(): void;
-  close(back?: boolean): void;
-  isOpen: boolean;
-}
-
-function arenaSelect(): ArenaSelect | undefined {
-  return (window as unknown as { ZORV_STAGESELECT?: ArenaSelect }).ZORV_STAGESELECT;
-}
 
 const $ = (id: string) => document.getElementById(id);
 
@@ -38,8 +28,7 @@ const modulo = (n: number, m: number) => ((n % m) + m) % m;
 
 /** The shared part of arriving on the title menu or the character select. */
 function enterMenus(screen: 'main' | 'select'): void {
-  const stages = arenaSelect();
-  if (stages?.isOpen) stages.close(false);
+  if (stageSelectOpen()) closeStageSelect(false);
   shell.screen = screen;
   document.body.dataset.screen = screen;
   clearModals();
@@ -113,24 +102,9 @@ export function lockPlayer(player: number): void {
   syncSelectScreen();
 }
 
-/**
- * Shows the arena select. Until the arena select is on the page the match starts at once in
- * the stored arena.
- */
+/** Shows the arena select, the way on to the match. */
 export function openArenaSelect(): void {
-  const stages = arenaSelect();
-  if (stages) {
-    stages.open();
-    return;
-  }
-  clearModals();
-  setHidden('home', true);
-  setHidden('menu', true);
-  setHidden('hud', false);
-  document.body.dataset.screen = 'play';
-  document.body.classList.add('playing');
-  window.ZORV.start(shell.selectMode);
-  if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+  openStageSelect();
 }
 
 /** Enter / Start on the select screen: on to the arena once every needed lock is in. */
