@@ -11,7 +11,10 @@ import { touchFirstDevice } from './device';
 import { onGameEvent } from './events';
 import { startFrameLoop } from './frame_loop';
 import { Game } from './game';
+import { bindHud } from './hud/hud';
 import { connectStatus, menuNavigate, pause, trainingReset } from './input_hooks';
+import { publishBannerAutomation } from './notices/banner';
+import { watchControllerChip } from './notices/controller_chip';
 import { renderPortraits } from './portraits';
 import { settings } from './settings';
 import { syncStageUI } from './stage_choice';
@@ -115,6 +118,8 @@ async function bootSteps(): Promise<void> {
   }
   syncStageUI();
   syncSettings();
+  bindHud();
+  watchControllerChip();
 
   // 9. Hand over to the title menu once the splash has run its course.
   window.__ZORV_BOOT_FINISH__ = () => {
@@ -135,6 +140,7 @@ async function bootSteps(): Promise<void> {
   const zorv = createAutomation();
   window.ZORV = zorv;
   window.TESSK = zorv;
+  publishBannerAutomation();
 
   // 11. The frame loop.
   startFrameLoop(zorv);

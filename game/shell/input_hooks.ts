@@ -3,6 +3,7 @@
 import type { MenuAction } from '../controls/keymap';
 import type { MenuSource } from '../controls/input_manager';
 import { shell } from './state';
+import { showControllerStatus } from './notices/controller_chip';
 import { toast } from './toast';
 
 /**
@@ -43,8 +44,5 @@ export function trainingReset(): void {
 
 /** Controllers came or went: the player hears which slots are ready. */
 export function connectStatus(ids: (string | null)[]): void {
-  const count = ids.filter((id) => id !== null).length;
-  document.body.classList.toggle('v11-has-pad', count > 0);
-  if (count === 2) toast('Two controllers connected.');
-  else if (count === 1) toast('Controller ready. Configure it in Settings → Controller Setup.');
+  showControllerStatus(ids);
 }

@@ -4,6 +4,7 @@ import { pageRenderer, reportDisplay } from '../render/renderer';
 import { animateArena } from '../stages/arena';
 import { settings } from './settings';
 import { drawFighters } from '../fighter/visuals';
+import { updateHUD } from './hud/hud';
 import { DEFAULT_FOG, shell } from './state';
 
 /** Which menu surface is showing: the title menu, the select screen, or none (a fight). */
@@ -58,5 +59,6 @@ export function renderScene(dt: number): void {
   const flash = document.getElementById('screen-flash');
   if (flash) flash.style.opacity = String(inMenu ? 0 : 0.34 * (shell.effects?.flash ?? 0));
 
+  updateHUD(dt);
   fadeNotices();
 }

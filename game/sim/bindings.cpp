@@ -8,6 +8,7 @@
 #include "sim/events.h"
 #include "sim/fight_game.h"
 #include "sim/input.h"
+#include "sim/moves.h"
 #include "sim/page_game.h"
 #include "sim/roster.h"
 #include "sim/state.h"
@@ -159,7 +160,10 @@ std::string rosterJson() {
         const auto& r = zorv::ROSTER[i];
         if (i) out += ',';
         out += "{\"id\":" + jsonString(r.id) + ",\"name\":" + jsonString(r.name) + ",\"style\":" + jsonString(r.style) +
-               ",\"palette\":" + std::to_string(static_cast<int>(r.palette)) + "}";
+               ",\"palette\":" + std::to_string(static_cast<int>(r.palette)) +
+               // The HUD's portrait glow, short-name banners and the training panel's string.
+               ",\"short\":" + jsonString(r.shortName) + ",\"glow\":" + jsonString(r.glow) +
+               ",\"route\":" + jsonString(zorv::trainRoute(static_cast<double>(i)).c_str()) + "}";
     }
     return out + "]";
 }
