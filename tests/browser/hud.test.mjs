@@ -281,6 +281,38 @@ describe('controllers', () => {
   });
 });
 
+describe('training panel', () => {
+  test('the suggested string: hand-picked for the first five fighters, else from the string routes', async () => {
+    for (const [char, route] of [[1, '1 › d/f+1 › 2'], [4, '1 › d/f+1 › f+3'], [6, '1 › 2 › f+3 › 4'], [7, '1 › 2 › f+2 › 3']]) {
+      await fight('training', char, 4);
+      assert.equal(await text('#train-route'), route, `fighter ${char}`);
+    }
+    assert.equal(await text('#timer'), '∞');
+    assert.equal(await text('#round-label'), 'PRACTICE');
+    assert.equal(await text('#input-label2'), 'TRAINING DUMMY');
+    assert.equal(await text('#train-frames'), 'LAND A HIT TO MEASURE');
+  });
+
+  test('the dummy button cycles stand, guard all, sparring and back, setting the game flags', async () => {
+    await fight('training');
+    await drawWith({ game: { trainingGuard: false, trainingCPU: false } });
+    const seen = [await text('#dummy-button')];
+    for (let k = 0; k < 3; k++) {
+      seen.push(await page.evaluate(() => {
+        document.getElementById('dummy-button').click();
+        const g = window.ZORV.game;
+        return [document.getElementById('dummy-button').textContent, g.trainingGuard, g.trainingCPU];
+      }));
+    }
+    assert.deepEqual(seen, [
+      'DUMMY: STAND',
+      ['DUMMY: GUARD ALL', true, false],
+      ['DUMMY: SPARRING', false, true],
+      ['DUMMY: STAND', false, false],
+    ]);
+  });
+});
+
 describe('screenshots', () => {
   async function fightScene(width, height, name) {
     await page.setViewportSize({ width, height });
@@ -296,7 +328,8 @@ describe('screenshots', () => {
       g.timer = 2700;
       Z.render(1 / 60);
     });
-    await page.screenshot({ path: outputPath(name), timeout: 120000 });
+    // Pulsing states are drawn at rest: software compositing of endless animations is slow.
+    await page.screenshot({ path: outputPath(name), timeout: 120000, animations: 'disabled' });
   }
 
   async function trainingScene(width, height, name) {
@@ -305,34 +338,23 @@ describe('screenshots', () => {
     await page.evaluate(() => {
       const Z = window.ZORV;
       const g = Z.game;
-      g.fighters[0].x = -0.6;
-      g.fighters[1].x = 0.6;
+      g.fighters[0].x = -0.45;
+      g.fighters[1].x = 0.45;
       Z.step(1, [{ actions: ['lp'] }]);
-      Z.step(8);
+      Z.step(10);
       Z.step(1, [{ actions: ['rp'] }]);
-      Z.step(30);
-      document.getElementById('dummy-button').click();
+      Z.step(24);
+      g.trainingGuard = true;
       Z.render(1 / 60);
     });
-    await page.screenshot({ path: outputPath(name), timeout: 120000 });
+    // Pulsing states are drawn at rest: software compositing of endless animations is slow.
+    await page.screenshot({ path: outputPath(name), timeout: 120000, animations: 'disabled' });
   }
 
   test('mid-fight and training at 1280x720 and 844x390', async () => {
     await fightScene(1280, 720, 'hud-fight.png');
     await fightScene(844, 390, 'hud-fight-phone.png');
     await trainingScene(1280, 720, 'hud-training.png');
-    const panel = await page.evaluate(() => ({
-      route: document.getElementById('train-route').textContent,
-      frames: document.getElementById('train-frames').textContent,
-      dummy: document.getElementById('dummy-button').textContent,
-      flags: [window.ZORV.game.trainingGuard, window.ZORV.game.trainingCPU],
-      label: document.getElementById('input-label2').textContent,
-      timer: document.getElementById('timer').textContent,
-    }));
-    assert.deepEqual(panel, {
-      route: '1 › 2 › f+3 › 4', frames: 'LAND A HIT TO MEASURE', dummy: 'DUMMY: GUARD ALL',
-      flags: [true, false], label: 'TRAINING DUMMY', timer: '∞',
-    });
     await trainingScene(844, 390, 'hud-training-phone.png');
     await page.setViewportSize({ width: 1280, height: 720 });
   });
