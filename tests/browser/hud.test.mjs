@@ -35,6 +35,7 @@ async function fight(mode, p1 = 6, p2 = 4) {
     Z.skipCinematic();
     window.ZORV_BANNER.hide();
     document.getElementById('hud').hidden = false;
+    document.body.classList.add('playing');
     document.getElementById('training-panel').hidden = mode !== 'training';
     document.getElementById('arena-name').textContent = 'AEGEAN MEADOW';
     document.getElementById('mode-label').textContent = mode === 'training' ? 'TRAINING' : 'LOCAL VERSUS';
@@ -261,6 +262,8 @@ describe('controllers', () => {
       Z.step(1, [{ actions: ['rk'] }]);
       Z.step(40);
       const hits = Z.events.slice(seen).filter((e) => e.type === 'hit');
+      navigator.getGamepads = () => [];
+      Z.input.poll(101);
       return { status, hits: hits.map((e) => ({ rank: e.rank, fighter: e.fighter, attacker: e.attacker })), effects };
     });
     assert.deepEqual(r.status, {
@@ -318,6 +321,8 @@ describe('screenshots', () => {
     await page.setViewportSize({ width, height });
     await fight('local', 10, 3);
     await page.evaluate(() => {
+      // The stepped page's clock stands still, so an earlier test's toast would never fade.
+      document.getElementById('toast').classList.remove('show');
       const Z = window.ZORV;
       const g = Z.game;
       g.fighters[0].x = -0.8;
