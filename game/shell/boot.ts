@@ -11,7 +11,11 @@ import { touchFirstDevice } from './device';
 import { onGameEvent } from './events';
 import { startFrameLoop } from './frame_loop';
 import { Game } from './game';
+import { bindHud, resetHudForMatch } from './hud/hud';
+import { onMatchStarted } from './screens/match_start';
 import { connectStatus, menuNavigate, pause, trainingReset } from './input_hooks';
+import { publishBannerAutomation } from './notices/banner';
+import { watchControllerChip } from './notices/controller_chip';
 import { renderPortraits } from './portraits';
 import { settings } from './settings';
 import { syncStageUI } from './stage_choice';
@@ -124,6 +128,9 @@ async function bootSteps(): Promise<void> {
   syncStageUI();
   syncSettings();
   syncSelection();
+  bindHud();
+  onMatchStarted(resetHudForMatch);
+  watchControllerChip();
 
   // 9. Hand over to the title menu once the splash has run its course.
   window.__ZORV_BOOT_FINISH__ = () => {
@@ -144,6 +151,7 @@ async function bootSteps(): Promise<void> {
   const zorv = addLobbyAutomation(createAutomation());
   window.ZORV = zorv;
   window.TESSK = zorv;
+  publishBannerAutomation();
 
   // 11. The frame loop.
   startFrameLoop(zorv);

@@ -35,6 +35,7 @@ export interface EngineModule {
   Sim: new (seed: number) => SimHandle;
   fieldTable(record: string): string;
   rosterJson(): string;
+  palettesJson(): string;
   /** Number of tunic palettes. */
   paletteCount(): number;
   /** Creates the page's renderer on a canvas; "" on success, else the message to show. */

@@ -6,6 +6,7 @@ import { loadingCardTakes } from './screens/loading_card';
 import { menuNavigate as routeMenu } from './screens/menu_nav';
 import { stageSelectTakes } from './screens/stage_select';
 import { shell } from './state';
+import { showControllerStatus } from './notices/controller_chip';
 import { toast } from './toast';
 
 /** The menu router: screens open on top of the menus (arena select, loading card) take the
@@ -46,8 +47,5 @@ export function trainingReset(): void {
 
 /** Controllers came or went: the player hears which slots are ready. */
 export function connectStatus(ids: (string | null)[]): void {
-  const count = ids.filter((id) => id !== null).length;
-  document.body.classList.toggle('v11-has-pad', count > 0);
-  if (count === 2) toast('Two controllers connected.');
-  else if (count === 1) toast('Controller ready. Configure it in Settings → Controller Setup.');
+  showControllerStatus(ids);
 }

@@ -5,6 +5,7 @@ import { pageRenderer, reportDisplay } from '../render/renderer';
 import { animateArena } from '../stages/arena';
 import { settings } from './settings';
 import { drawFighters } from '../fighter/visuals';
+import { updateHUD } from './hud/hud';
 import { DEFAULT_FOG, shell } from './state';
 import { loadingCardHidesScene } from './screens/loading_card';
 import { advanceStageSelect } from './screens/stage_select';
@@ -54,5 +55,6 @@ export function renderScene(dt: number): void {
   const flash = document.getElementById('screen-flash');
   if (flash) flash.style.opacity = String(inMenu ? 0 : 0.34 * (shell.effects?.flash ?? 0));
 
+  updateHUD(dt);
   fadeNotices();
 }

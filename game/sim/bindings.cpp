@@ -8,6 +8,7 @@
 #include "sim/events.h"
 #include "sim/fight_game.h"
 #include "sim/input.h"
+#include "sim/moves.h"
 #include "sim/page_game.h"
 #include "sim/roster.h"
 #include "sim/state.h"
@@ -161,7 +162,23 @@ std::string rosterJson() {
         const auto& r = zorv::ROSTER[i];
         if (i) out += ',';
         out += "{\"id\":" + jsonString(r.id) + ",\"name\":" + jsonString(r.name) + ",\"style\":" + jsonString(r.style) +
-               ",\"palette\":" + std::to_string(static_cast<int>(r.palette)) + "}";
+               ",\"palette\":" + std::to_string(static_cast<int>(r.palette)) +
+               // The HUD's portrait glow, short-name banners and the training panel's string.
+               ",\"short\":" + jsonString(r.shortName) + ",\"glow\":" + jsonString(r.glow) +
+               ",\"epithet\":" + jsonString(r.epithet) + ",\"origin\":" + jsonString(r.origin) +
+               ",\"special\":" + jsonString(r.special) +
+               ",\"route\":" + jsonString(zorv::trainRoute(static_cast<double>(i)).c_str()) + "}";
+    }
+    return out + "]";
+}
+
+// The tunic palettes in table order: name, colour and glow.
+std::string palettesJson() {
+    std::string out = "[";
+    for (std::size_t i = 0; i < zorv::PALETTES.size(); ++i) {
+        const auto& p = zorv::PALETTES[i];
+        if (i) out += ',';
+        out += "{\"name\":" + jsonString(p.name) + ",\"color\":" + jsonString(p.color) + ",\"glow\":" + jsonString(p.glow) + "}";
     }
     return out + "]";
 }
@@ -193,5 +210,6 @@ EMSCRIPTEN_BINDINGS(zorv_sim) {
         .function("setFighterField", &Sim::setFighterField);
     emscripten::function("fieldTable", &fieldTable);
     emscripten::function("rosterJson", &rosterJson);
+    emscripten::function("palettesJson", &palettesJson);
     emscripten::function("paletteCount", +[]() { return static_cast<int>(zorv::kPaletteCount); });
 }

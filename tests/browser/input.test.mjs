@@ -441,8 +441,6 @@ describe('remapping and rumble', () => {
 describe('a fight played with the keyboard through the frame loop', () => {
   test('normals, a direction with a button, a quarter circle and the training reset', async () => {
     const { page, errors } = await openGame();
-    const logs = [];
-    page.on('console', (m) => logs.push(m.text()));
     await page.evaluate(() => ZORV.start('training'));
     const started = () => page.evaluate(() => ZORV.events.filter((e) => e.type === 'attack' && e.fighter === 0).length);
     // Waits until fighter 0 has started `key` (the n-th move) and is free again.
@@ -492,8 +490,7 @@ describe('a fight played with the keyboard through the frame loop', () => {
     const before = await rounds();
     await page.keyboard.press('F2');
     assert.equal(await rounds(), before + 1);
-    for (let i = 0; i < 50 && !logs.includes('Training reset.'); i++) await new Promise((r) => setTimeout(r, 20));
-    assert.ok(logs.includes('Training reset.'));
+    assert.equal(await page.evaluate(() => document.getElementById('toast').textContent), 'Training reset.');
     assert.deepEqual(errors, []);
     await page.close();
   });

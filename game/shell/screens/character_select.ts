@@ -1,7 +1,7 @@
 // The character select screen (`menu`): the two fighter cards, the player tabs and the
 // portrait grid, drawn from the shell's selection, cursor and locks.
 import { shell, type SelectMode } from '../state';
-import { fighters, isStoryLocked, PALETTES, paletteCount, signatureName } from './roster_content';
+import { fighters, isStoryLocked, palettesTable, paletteCount, signatureName } from './roster_content';
 
 const MODE_CAPTION: Record<SelectMode, string> = {
   cpu: 'VS COMPUTER',
@@ -70,8 +70,8 @@ function buildSwatches(holder: HTMLElement, player: number): void {
     swatch.type = 'button';
     swatch.dataset.player = String(player);
     swatch.dataset.palette = String(k);
-    swatch.title = PALETTES[k].name;
-    swatch.style.setProperty('--swatch', PALETTES[k].color);
+    swatch.title = palettesTable()[k].name;
+    swatch.style.setProperty('--swatch', palettesTable()[k].color);
     holder.append(swatch);
   }
 }
@@ -96,7 +96,7 @@ function syncCard(player: number): void {
   setText(`${prefix}style`, f.style);
   setText(`${prefix}signature`, `SIGNATURE · ${signatureName(f.index)}`);
   setText(`${prefix}stance`, f.stance);
-  const palette = PALETTES[pick.palette];
+  const palette = palettesTable()[pick.palette];
   setText(`${prefix}palette`, palette ? `${palette.name} LINEN` : '');
   const card = $(`${prefix}card`);
   if (card) {

@@ -4,6 +4,7 @@ import type { MenuAction } from '../../controls/keymap';
 import type { MenuSource } from '../../controls/input_manager';
 import { clearModals, openModal } from '../modals';
 import { shell, type SelectMode } from '../state';
+import { hideBanner } from '../notices/banner';
 import { toast } from '../toast';
 import { menuCue } from './cues';
 import { focusButton } from './focus';
@@ -43,8 +44,7 @@ function enterMenus(screen: 'main' | 'select'): void {
     shell.input.menuMode = true;
     shell.input.clear();
   }
-  $('banner')?.classList.remove('show');
-  shell.bannerUntil = 0;
+  hideBanner();
 }
 
 /** Back to the title menu. */
