@@ -104,6 +104,7 @@ void FighterPose::reset() {
     effFrom.reset();
     hasLastEff = false;
     for (auto& h : hemDirections) h.reset();
+    for (auto& lock : footLocks) lock.reset();
 }
 
 void FighterPose::pose(const PoseInput& in) {
@@ -353,6 +354,13 @@ void FighterPose::pose(const PoseInput& in) {
         p.guide[idx + 2] = palm;
     }
 
+    // The drawn yaw eases along the shorter way.
+    double drawnYaw = f.yaw;
+    if (in.menu) drawnYaw = f.facing * 0.36;
+    else if (walkFacingBlend > 0) drawnYaw = turnToward(f.yaw, moveYaw, 0.34 * walkFacingBlend);
+    if (!turnInitialised_) turn = drawnYaw, turnInitialised_ = true;
+    turn += wrapAngle(drawnYaw - turn) * ease(22, dt);
+
     // 8. Legs.
     for (int side = 0; side < 2; ++side) {
         const double s = side == 0 ? 1 : -1;
@@ -389,6 +397,28 @@ void FighterPose::pose(const PoseInput& in) {
             leg.pole.z += 0.20 * tuck;
         }
         actionLeg(fr, s, hip, leg);
+        // Foot lock: a supporting foot stays where it was planted while the body turns and
+        // travels over it, within reach of the hip.
+        {
+            const bool otherKicking = kicking && s != strike.side;
+            const bool thrower = in.grappling && f.grappleRole == "attacker";
+            const bool stillMove = move && !kicking && speed < 0.32;
+            std::optional<Vec3>& lock = footLocks[side];
+            if (!airborne && (otherKicking || thrower || stillMove)) {
+                const Vec3 origin{f.x, 0, f.z};
+                if (!lock) {
+                    lock = V::add(origin, rotateY(leg.ankle, turn));
+                } else {
+                    Vec3 planted = rotateY(V::sub(*lock, origin), -turn);
+                    const Vec3 reach = V::sub(planted, hip);
+                    const double d = V::len(reach);
+                    if (d > 1.03) planted = V::add(hip, V::mul(reach, 1.03 / d));
+                    leg.ankle = V::lerp(leg.ankle, planted, otherKicking ? 0.86 : (thrower ? 0.78 : 0.62));
+                }
+            } else {
+                lock.reset();
+            }
+        }
         if (effT < 1) {
             leg.ankle = V::lerp((*effFrom)[4 + side * 2], leg.ankle, effT);
             leg.pole = V::lerp((*effFrom)[5 + side * 2], leg.pole, effT);
@@ -487,12 +517,7 @@ void FighterPose::pose(const PoseInput& in) {
     // 16. Dual quaternions.
     dualQuaternions(bones, dqr, dqd);
 
-    // 17. Root: the drawn yaw eases along the shorter way.
-    double drawnYaw = f.yaw;
-    if (in.menu) drawnYaw = f.facing * 0.36;
-    else if (walkFacingBlend > 0) drawnYaw = turnToward(f.yaw, moveYaw, 0.34 * walkFacingBlend);
-    if (!turnInitialised_) turn = drawnYaw, turnInitialised_ = true;
-    turn += wrapAngle(drawnYaw - turn) * ease(22, dt);
+    // 17. Root, turned by the drawn yaw (eased before the legs, whose planted feet need it).
     const FightRoot fight = fightRoot(f, spinVisual, spinPivot);
     // A thrown fighter rotates about his hips and is lowered so that he lands on the floor.
     const double fallAngle = 1.48 * t.fall;

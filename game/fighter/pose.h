@@ -118,6 +118,8 @@ public:
     bool hasLastEff = false;
     double effStart = 0;
     std::array<std::optional<Vec3>, 8> hemDirections{};
+    // Where each supporting foot was planted, on the floor in world space (left, right).
+    std::array<std::optional<Vec3>, 2> footLocks{};
     Vec3 spinPivot;
     std::optional<Vec2XZ> moveStart;  // where the running move began
     IdleMotion idleMotion{nextIdleSeed()};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <numbers>
 #include <string>
 
@@ -83,6 +84,56 @@ TEST(KickPose, TheDrawnFootIsTheFootTheAnalyticTestSweeps) {
             ++compared;
         });
         EXPECT_GT(compared, 4) << c.key;
+    }
+}
+
+TEST(FootLock, ThePlantedFootHoldsWhileTheBodyTurnsAndTravels) {
+    // The same kick drawn twice while the fighter turns and drifts: once as drawn, once with the
+    // lock forgotten every frame. The supporting ankle must wander far less in the world.
+    const Fighter start = standing(0, 1);
+    const Move m = moveFor(start, "rk");
+    const int support = m.limb == "L" ? 15 : 12;  // the shin of the other leg
+    const double total = m.start + m.active + m.recovery;
+    auto wander = [&](bool locked) {
+        Fighter f = start;
+        f.attack.set(m);
+        f.state = "attack";
+        const Fighter opponent = standing(0, -1);
+        FighterPose v;
+        std::optional<Vec3> first;
+        double most = 0;
+        for (double frame = 0; frame <= total; frame += 1) {
+            f.attackFrame = frame;
+            f.yaw = kHalfPi + 0.5 * frame / total;
+            f.x = start.x + 0.2 * frame / total;
+            if (!locked) v.footLocks = {};
+            v.pose({&f, frame / 60, false, &opponent, false});
+            const Vec3 ankle = world(v, v.joints.seg[support].end);
+            if (!first) first = ankle;
+            most = std::max(most, std::hypot(ankle.x - first->x, ankle.z - first->z));
+        }
+        return most;
+    };
+    const double free = wander(false), held = wander(true);
+    EXPECT_GT(free, 0.08);
+    EXPECT_LT(held, 0.45 * free);
+}
+
+TEST(FootLock, APlantedFootNeverStretchesBeyondReachOfTheHip) {
+    Fighter f = standing(0, 1);
+    const Move m = moveFor(f, "rk");
+    f.attack.set(m);
+    f.state = "attack";
+    const Fighter opponent = standing(0, -1);
+    const int support = m.limb == "L" ? 14 : 11;
+    FighterPose v;
+    for (double frame = 0; frame <= m.start + m.active; frame += 1) {
+        f.attackFrame = frame;
+        if (frame == 6) f.x += 2.5;  // carried far away in one frame
+        v.pose({&f, frame / 60, false, &opponent, false});
+        const Segment& thigh = v.joints.seg[support];
+        const Segment& shin = v.joints.seg[support + 1];
+        EXPECT_LT(V::len(V::sub(shin.end, thigh.start)), 1.03 + 1e-9) << frame;
     }
 }
 
