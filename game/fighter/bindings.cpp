@@ -159,16 +159,21 @@ val assetsRenderView(const std::string& key, val eye, val at, double fov, int wi
 // Poses and draws both fighters of the displayed game (once per drawn frame, before render).
 void fightersDraw(bool menuFighters) { zorv::fighter::drawPageFighters(menuFighters); }
 
-// Each drawn fighter's skirt statistics (null for a slot not drawn yet).
-val fightersClothStats() {
+// One value per player slot: `describe` of the drawn visual, or null for a slot not drawn yet.
+template <class Describe>
+val perSlot(Describe describe) {
     val out = val::array();
     for (int slot = 0; slot < 2; ++slot) {
         const zorv::fighter::FighterVisual* v = zorv::fighter::pageFighterVisual(slot);
-        if (!v) {
-            out.call<void>("push", val::null());
-            continue;
-        }
-        const zorv::fighter::ClothSnapshot s = v->cloth().snapshot();
+        out.call<void>("push", v ? describe(*v) : val::null());
+    }
+    return out;
+}
+
+// Each drawn fighter's skirt statistics.
+val fightersClothStats() {
+    return perSlot([](const zorv::fighter::FighterVisual& v) {
+        const zorv::fighter::ClothSnapshot s = v.cloth().snapshot();
         val o = val::object();
         o.set("particles", s.particles);
         o.set("triangles", s.triangles);
@@ -176,27 +181,19 @@ val fightersClothStats() {
         o.set("minY", s.minY);
         o.set("resets", s.resets);
         o.set("quality", s.quality);
-        out.call<void>("push", o);
-    }
-    return out;
+        return o;
+    });
 }
 
 // The two drawn fighters: roster index, palette and whether every part is loaded.
 val fightersVisuals() {
-    val out = val::array();
-    for (int slot = 0; slot < 2; ++slot) {
-        const zorv::fighter::FighterVisual* v = zorv::fighter::pageFighterVisual(slot);
-        if (!v) {
-            out.call<void>("push", val::null());
-            continue;
-        }
+    return perSlot([](const zorv::fighter::FighterVisual& v) {
         val o = val::object();
-        o.set("id", v->id());
-        o.set("palette", v->palette());
-        o.set("complete", v->complete());
-        out.call<void>("push", o);
-    }
-    return out;
+        o.set("id", v.id());
+        o.set("palette", v.palette());
+        o.set("complete", v.complete());
+        return o;
+    });
 }
 
 // The gear dimensions shared by the body preparation, hands and cuffs.

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "sim/hit_geometry.h"
+
 namespace zorv::fighter {
 namespace {
 
@@ -16,30 +18,7 @@ Segment worldSegment(const FighterPose& p, int k) {
 }  // namespace
 
 double segmentDistance(const Vec3& p0, const Vec3& p1, const Vec3& q0, const Vec3& q1) {
-    const Vec3 d1 = V::sub(p1, p0), d2 = V::sub(q1, q0), r = V::sub(p0, q0);
-    const double a = V::dot(d1, d1), e = V::dot(d2, d2), f = V::dot(d2, r);
-    double s = 0, t = 0;
-    if (a <= 1e-12 && e <= 1e-12) return V::len(r);
-    if (a <= 1e-12) {
-        t = clamp(f / e, 0.0, 1.0);
-    } else {
-        const double c = V::dot(d1, r);
-        if (e <= 1e-12) {
-            s = clamp(-c / a, 0.0, 1.0);
-        } else {
-            const double b = V::dot(d1, d2), denom = a * e - b * b;
-            s = denom > 1e-12 ? clamp((b * f - c * e) / denom, 0.0, 1.0) : 0.0;
-            t = (b * s + f) / e;
-            if (t < 0) {
-                t = 0;
-                s = clamp(-c / a, 0.0, 1.0);
-            } else if (t > 1) {
-                t = 1;
-                s = clamp((b - c) / a, 0.0, 1.0);
-            }
-        }
-    }
-    return V::len(V::sub(V::add(p0, V::mul(d1, s)), V::add(q0, V::mul(d2, t))));
+    return std::sqrt(segmentSegmentDistSq(p0, p1, q0, q1));
 }
 
 double torsoGap(const FighterPose& a, const FighterPose& b) {
