@@ -9,13 +9,21 @@ let server;
 let browser;
 let page;
 let errors;
-const notices = [];
+
+// Every text the toast line shows, collected in the page.
+const clearNotices = () => page.evaluate(() => { window.__notices = []; });
+const readNotices = () => page.evaluate(() => window.__notices.slice());
 
 before(async () => {
   server = await servePage();
   browser = await launchBrowser();
   ({ page, errors } = await openReadyPage(browser, server.url, { width: 1280, height: 720 }));
-  page.on('console', (m) => { if (m.type() === 'info') notices.push(m.text()); });
+  await page.evaluate(() => {
+    window.__notices = [];
+    const line = document.getElementById('toast');
+    new MutationObserver(() => { if (line.textContent) window.__notices.push(line.textContent); })
+      .observe(line, { childList: true, characterData: true, subtree: true });
+  });
   await page.waitForFunction(() => document.body.dataset.screen === 'main' && !document.getElementById('home').hidden,
     null, { timeout: 180000 });
 });
@@ -94,9 +102,10 @@ describe('title menu', () => {
   test('story and online answer with a notice and stay on the title menu', async () => {
     await toTitle();
     for (const [id, text] of [['main-story', 'Story mode is not available yet.'], ['main-online', 'Online versus is not available yet.']]) {
-      notices.length = 0;
+      await clearNotices();
       await page.click(`#${id}`);
-      assert.ok(notices.includes(text), `${id}: ${notices}`);
+      const seen = await readNotices();
+      assert.ok(seen.includes(text), `${id}: ${seen}`);
       assert.equal((await lobby()).dataScreen, 'main');
     }
   });
@@ -148,9 +157,9 @@ describe('character select', () => {
     assert.deepEqual(s.picks, [[7, 7], [3, 1]]);
     assert.deepEqual(s.cards, ['EPICURUS', 'HERACLITUS']);
 
-    notices.length = 0;
+    await clearNotices();
     await press('Enter');
-    assert.ok(notices.includes('Lock in both fighters first. P1: J / A button. P2: 7 / A button.'));
+    assert.ok((await readNotices()).includes('Lock in both fighters first. P1: J / A button. P2: 7 / A button.'));
     assert.equal((await lobby()).dataScreen, 'select');
 
     await press('KeyJ', 'Digit7');
@@ -248,10 +257,10 @@ describe('character select', () => {
           box.querySelector('.roster-role').textContent];
       });
       assert.deepEqual(marks, [true, 'LOCKED', 'STORY MODE']);
-      notices.length = 0;
+      await clearNotices();
       await page.click('.roster-box[data-char="10"]');
       assert.equal((await lobby()).picks[0][0], 7);
-      assert.ok(notices.includes('MARCUS is locked · defeat him in Story Mode to unlock him.'));
+      assert.ok((await readNotices()).includes('MARCUS is locked · defeat him in Story Mode to unlock him.'));
       for (let i = 0; i < 12; i++) {
         await press('KeyR');
         assert.ok((await lobby()).picks[0][0] < 8);
