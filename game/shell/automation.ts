@@ -11,6 +11,7 @@ import { chooseStage } from './stage_choice';
 import { type ShellAssets } from './state';
 import { touchFirstDevice } from './device';
 import { eventLog } from './events';
+import { showMoves } from './modals/help_modal';
 import { copyInput, type InputRecord } from './game';
 import { settings, type Settings } from './settings';
 import { BUILD, shell, VERSION } from './state';
@@ -40,6 +41,7 @@ export interface ZorvAutomation {
   snapshot(): Record<string, unknown>;
   step(n?: number, inputs?: (Partial<InputRecord> | null | undefined)[]): void;
   start(mode: string): void;
+  showMoves(char?: number): void;
   skipCinematic(): boolean;
   diagnostics(): Record<string, unknown>;
   saveState(): string;
@@ -129,6 +131,7 @@ export function createAutomation(): ZorvAutomation {
         shell.input.clear();
       }
     },
+    showMoves(char?: number) { showMoves(char); },
     skipCinematic() {
       return shell.game ? shell.game.skipCinematic() : false;
     },

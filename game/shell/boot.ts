@@ -12,6 +12,7 @@ import { onGameEvent } from './events';
 import { startFrameLoop } from './frame_loop';
 import { Game } from './game';
 import { connectStatus, menuNavigate, pause, trainingReset } from './input_hooks';
+import { bindModals } from './modals/index';
 import { renderPortraits } from './portraits';
 import { settings } from './settings';
 import { syncStageUI } from './stage_choice';
@@ -113,6 +114,7 @@ async function bootSteps(): Promise<void> {
       syncSettings();
     });
   }
+  bindModals();
   syncStageUI();
   syncSettings();
 
