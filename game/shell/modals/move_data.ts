@@ -35,7 +35,7 @@ export const PROBED_INPUTS: readonly MoveInput[] = [
 export const inputId = (m: MoveInput): string => (m.crouch ? `d:${m.key}` : m.key);
 
 /** Steps held down before the button, so that the fighter is crouching when it arrives. */
-const CROUCH_STEPS = 3;
+const CROUCH_STEPS = 1;
 
 const cache = new Map<number, Map<string, MoveRecord>>();
 
@@ -49,7 +49,7 @@ function readMove(sim: SimHandle, fresh: string, input: MoveInput): MoveRecord |
   if (sim.adoptState(fresh)) return null;
   drain(sim);
   const y = input.crouch ? -1 : 0;
-  for (let i = 0; i < CROUCH_STEPS; i++) {
+  for (let i = 0; input.crouch && i < CROUCH_STEPS; i++) {
     sim.setInput(0, 0, y, 0, false, false, false, '');
     sim.step();
   }
