@@ -77,6 +77,7 @@ describe('modals', () => {
     assert.deepEqual(await modalState(page), {
       modal: 'pause', stack: [], overlayShown: true, shown: ['pause-modal'], paused: true, menuMode: true,
     });
+    await page.evaluate(() => window.ZORV.render(0));
     await page.screenshot({ path: outputPath('modal-pause.png') });
 
     await page.click('#pause-settings');
@@ -122,6 +123,7 @@ describe('modals', () => {
     const fields = { HITS: 'hits', BLOCKS: 'blocks', THROWS: 'throws', COUNTERS: 'counters', PUNISHES: 'punishes', SIDESTEPS: 'sidesteps' };
     assert.deepEqual(shown.counters.map(([label]) => label), Object.keys(fields));
     for (const [label, value] of shown.counters) assert.equal(value, shown.stats[fields[label]], label);
+    await page.evaluate(() => window.ZORV.render(0));
     await page.screenshot({ path: outputPath('modal-match.png') });
 
     // Start on a controller (menu input), Enter and Escape on the keyboard, a pause request
@@ -251,6 +253,7 @@ describe('modals', () => {
     ];
     for (const [keys, name, tag] of EXPECTED) assert.deepEqual(byKeys[keys], [name, tag], keys);
 
+    await page.evaluate(() => window.ZORV.render(0));
     await page.screenshot({ path: outputPath('modal-help-simple.png') });
 
     // The pad tab swaps every glyph and is remembered.
