@@ -312,6 +312,22 @@ describe('modals', () => {
     await phone.page.screenshot({ path: outputPath('modal-rotate-phone.png') });
     await phone.page.setViewportSize({ width: 844, height: 390 });
     assert.equal(await shown(), false, 'landscape: no card');
+
+    // A short landscape screen scales the title menu's content to fit: 390 px over the height it
+    // needs, never below 0.55, and not at all when it fits.
+    for (const [needed, scale] of [[600, 0.65], [1000, 0.55], [300, 1]]) {
+      await phone.page.evaluate((h) => {
+        document.getElementById('home-content')?.remove();
+        const content = document.createElement('div');
+        content.id = 'home-content';
+        content.style.cssText = `position:fixed;left:0;top:0;width:300px;height:${h}px`;
+        document.body.append(content);
+      }, needed);
+      await phone.page.waitForFunction((s) => {
+        const t = document.getElementById('home-content').style.transform;
+        return s === 1 ? t === '' : t === `scale(${s})`;
+      }, scale, { timeout: 5000 });
+    }
     assert.deepEqual([...errors, ...phone.errors], []);
     await phone.page.close();
   });

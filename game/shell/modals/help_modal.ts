@@ -44,27 +44,34 @@ function playerOneChar(): number {
   return shell.selection[0].char;
 }
 
+/** One button per fighter, built once (keeping focus on a pressed one); marks the current one. */
 function fighterButtons(host: HTMLElement, withPortrait: boolean): void {
-  host.replaceChildren();
-  for (let char = 0; char < rosterCount(); char++) {
-    const button = document.createElement('button');
-    button.type = 'button';
-    button.dataset.char = String(char);
-    button.classList.toggle('current', char === state.char);
-    button.setAttribute('aria-pressed', String(char === state.char));
-    const portrait = shell.assets?.portraits[char];
-    if (withPortrait && portrait) {
-      const img = document.createElement('img');
-      img.src = portrait;
-      img.alt = '';
-      button.append(img);
+  const count = rosterCount();
+  if (host.children.length !== count) {
+    host.replaceChildren();
+    for (let char = 0; char < count; char++) {
+      const button = document.createElement('button');
+      button.type = 'button';
+      button.dataset.char = String(char);
+      const portrait = shell.assets?.portraits[char];
+      if (withPortrait && portrait) {
+        const img = document.createElement('img');
+        img.src = portrait;
+        img.alt = '';
+        button.append(img);
+      }
+      button.append(shortName(char));
+      button.addEventListener('click', () => {
+        state.char = char;
+        render();
+      });
+      host.append(button);
     }
-    button.append(shortName(char));
-    button.addEventListener('click', () => {
-      state.char = char;
-      render();
-    });
-    host.append(button);
+  }
+  for (const button of host.querySelectorAll<HTMLElement>('button')) {
+    const current = Number(button.dataset.char) === state.char;
+    button.classList.toggle('current', current);
+    button.setAttribute('aria-pressed', String(current));
   }
 }
 
