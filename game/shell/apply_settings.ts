@@ -11,9 +11,16 @@ export function clothQualityOf(value: unknown): number {
   return Number.isFinite(n) ? clamp(n, 0, 2) : 1;
 }
 
+/** Run after every apply: the settings screens refresh their labels. */
+const listeners: (() => void)[] = [];
+
+export function addSettingsListener(listener: () => void): void {
+  listeners.push(listener);
+}
+
 /**
  * Hands every setting to the object it governs, then persists. Does nothing before boot has
- * created them. The settings screens refresh their labels by wrapping this.
+ * created them.
  */
 export function syncSettings(): void {
   if (!shell.ready) return;
@@ -41,5 +48,6 @@ export function syncSettings(): void {
     });
     sound.apply();
   }
+  for (const listener of listeners) listener();
   persist();
 }

@@ -13,6 +13,7 @@ import { touchFirstDevice } from './device';
 import { syncSelection } from './screens/lobby';
 import { startMatch } from './screens/match_start';
 import { eventLog } from './events';
+import { showMoves } from './modals/help_modal';
 import { copyInput, type InputRecord } from './game';
 import { settings, type Settings } from './settings';
 import { BUILD, shell, VERSION } from './state';
@@ -45,6 +46,7 @@ export interface ZorvAutomation {
   snapshot(): Record<string, unknown>;
   step(n?: number, inputs?: (Partial<InputRecord> | null | undefined)[]): void;
   start(mode?: string): void;
+  showMoves(char?: number): void;
   skipCinematic(): boolean;
   diagnostics(): Record<string, unknown>;
   saveState(): string;
@@ -124,6 +126,7 @@ export function createAutomation(): ZorvAutomation {
       requireGame();
       startMatch(mode);
     },
+    showMoves(char?: number) { showMoves(char); },
     skipCinematic() {
       return shell.game ? shell.game.skipCinematic() : false;
     },

@@ -12,10 +12,13 @@ import { onGameEvent } from './events';
 import { startFrameLoop } from './frame_loop';
 import { Game } from './game';
 import { bindHud, resetHudForMatch } from './hud/hud';
-import { onMatchStarted } from './screens/match_start';
+import { onMatchStarted, rematch } from './screens/match_start';
 import { connectStatus, menuNavigate, pause, trainingReset } from './input_hooks';
 import { publishBannerAutomation } from './notices/banner';
 import { watchControllerChip } from './notices/controller_chip';
+import { bindModals } from './modals/index';
+import { setMatchActions } from './modals/match_modal';
+import { setPauseActions } from './modals/pause_menu';
 import { renderPortraits } from './portraits';
 import { settings } from './settings';
 import { syncStageUI } from './stage_choice';
@@ -23,7 +26,7 @@ import { installLoadingCard } from './screens/loading_card';
 import { installStageSelect } from './screens/stage_select';
 import { createEffects, shell } from './state';
 import { addLobbyAutomation, bindMenus } from './screens/bind_menus';
-import { goMenu, syncSelection } from './screens/lobby';
+import { goCharacterSelect, goMenu, syncSelection } from './screens/lobby';
 
 declare global {
   interface Window {
@@ -125,6 +128,9 @@ async function bootSteps(): Promise<void> {
   }
   installStageSelect();
   installLoadingCard();
+  bindModals();
+  setPauseActions({ rematch, goMenu });
+  setMatchActions({ rematch, fighterSelect: () => goCharacterSelect(shell.selectMode) });
   syncStageUI();
   syncSettings();
   syncSelection();

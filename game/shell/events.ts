@@ -3,17 +3,13 @@
 import { directorEvent } from '../render/director';
 import type { GameEvent } from './game';
 import { flashHealthArea } from './hud/hud';
-import { openModal } from './modals';
 import { banner, hideBanner } from './notices/banner';
 import { toast } from './notices/toast';
-import { fighterInfo } from './roster_info';
+import { showMatchResult } from './modals/match_modal';
 import { shell } from './state';
 
 const LOG_LIMIT = 512;
 export const eventLog: GameEvent[] = [];
-
-/** Counters of the match summary, by the `data-stat` of their number element. */
-const SUMMARY_STATS = ['hits', 'blocks', 'throws', 'counters', 'punishes', 'sidesteps'] as const;
 
 const num = (v: unknown, fallback = 0) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
 
@@ -50,18 +46,6 @@ function roundCards(round: number): void {
   const matchPoint = fighters().some((f) => f.rounds >= 1) ? 'MATCH POINT POSSIBLE' : 'FIRST TO TWO ROUNDS';
   if (round <= 1) banner('ZORVANE', 'ROUND I', matchPoint, 0.56);
   else banner('FIRST TO TWO ROUNDS', `ROUND ${romanNumeral(round)}`, matchPoint, 0.56);
-}
-
-function matchDecided(winner: number): void {
-  const name = document.getElementById('winner-name');
-  const char = fighters()[winner]?.char;
-  if (name) name.textContent = winner === 0 || winner === 1 ? fighterInfo(char)?.short ?? '' : 'DRAW';
-  openModal('match');
-  const stats = (shell.game?.record.stats ?? {}) as Record<string, unknown>;
-  for (const key of SUMMARY_STATS) {
-    const counter = document.querySelector(`#match-modal [data-stat="${key}"]`);
-    if (counter) counter.textContent = String(num(stats[key]));
-  }
 }
 
 export function onGameEvent(event: GameEvent): void {
@@ -117,7 +101,7 @@ export function onGameEvent(event: GameEvent): void {
       hideBanner();
       break;
     case 'match':
-      matchDecided(num(event.winner, -1));
+      showMatchResult(num(event.winner, -1));
       break;
   }
 }

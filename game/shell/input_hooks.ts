@@ -7,6 +7,7 @@ import { menuNavigate as routeMenu } from './screens/menu_nav';
 import { stageSelectTakes } from './screens/stage_select';
 import { shell } from './state';
 import { showControllerStatus } from './notices/controller_chip';
+import { closeModal, openModal } from './modals';
 import { toast } from './toast';
 
 /** The menu router: screens open on top of the menus (arena select, loading card) take the
@@ -17,23 +18,19 @@ export function menuNavigate(action: MenuAction, player: number, source: MenuSou
 }
 
 /**
- * Pause request. Without the pause modal the game's own `paused` flag stands for it: a plain
- * request toggles it, a forced one (lost focus, lost controller) only ever pauses. Nothing
- * happens outside a running match.
+ * Pause request (Escape, Start; forced on lost focus, a hidden page or a lost controller).
+ * With a modal up a plain request closes it and a forced one leaves it; in a running match it
+ * opens the pause menu. The menus and the match result have nothing to pause.
  */
 export function pause(force = false): void {
-  const game = shell.game;
-  if (!shell.ready || !game) return;
-  const record = game.record;
-  if (record.phase === 'menu' || record.phase === 'match') return;
-  if (record.paused) {
-    if (force) return;
-    record.paused = false;
-  } else {
-    record.paused = true;
+  if (!shell.ready) return;
+  if (shell.modal) {
+    if (!force) closeModal();
+    return;
   }
-  // Opening or closing the pause screen: nothing held may act on the other side of it.
-  shell.input?.clear();
+  const phase = shell.game?.record.phase;
+  if (!shell.game || phase === 'menu' || phase === 'match') return;
+  openModal('pause');
 }
 
 /** F2 / View in training: the round starts over. */

@@ -49,6 +49,7 @@ export function openModal(name: ModalName): void {
   beforeOpen.get(name)?.();
   if (shell.modal) modalStack.push(shell.modal as ModalName);
   shell.modal = name;
+  shell.modalParent = modalStack.length ? modalStack[modalStack.length - 1] : null;
   showOnly(name);
   const game = shell.game;
   if (game && game.record.phase !== 'menu') game.record.paused = true;
@@ -58,6 +59,13 @@ export function openModal(name: ModalName): void {
   }
   const button = firstButton(name);
   if (button) focusElement(button);
+  else if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
+}
+
+/** Every `close-modal` button closes the open modal; bound once when the shell is ready. */
+export function bindCloseButtons(): void {
+  for (const button of document.querySelectorAll<HTMLElement>('#modal-overlay .close-modal'))
+    button.addEventListener('click', () => closeModal());
 }
 
 /** Where focus goes once no modal is left: the screen's main button, or nowhere in a fight. */
@@ -69,7 +77,15 @@ function focusScreen(): void {
 }
 
 /** Hooks that veto a close (the controller test and binding capture end themselves instead). */
-const closeGuards: (() => boolean)[] = [];
+const closeGuards: (() => boolean)[] = [
+  // A binding being captured: the close cancels the capture and the modal stays.
+  () => {
+    const input = shell.input;
+    if (!input?.capture) return false;
+    input.cancelCapture('Mapping unchanged.');
+    return true;
+  },
+];
 
 export function addCloseGuard(guard: () => boolean): void {
   closeGuards.push(guard);
@@ -79,6 +95,7 @@ export function closeModal(): void {
   for (const guard of closeGuards) if (guard()) return;
   const previous = modalStack.pop();
   shell.modal = null;
+  shell.modalParent = null;
   showOnly(null);
   if (previous) {
     openModal(previous);
@@ -101,5 +118,6 @@ export function closeModal(): void {
 export function clearModals(): void {
   modalStack.length = 0;
   shell.modal = null;
+  shell.modalParent = null;
   showOnly(null);
 }

@@ -202,12 +202,13 @@ describe('keyboard', () => {
     assert.equal(p1.x, 1);
     await page.keyboard.up('KeyD');
 
-    // Escape asks for the pause; with no pause screen yet it toggles the match's pause.
+    // Escape asks for the pause: the pause menu takes the input, so the next Escape is its
+    // menu's back action.
     await page.keyboard.press('Escape');
-    assert.equal(await page.evaluate(() => ZORV.game.paused), true);
-    await page.keyboard.press('Escape');
-    assert.equal(await page.evaluate(() => ZORV.game.paused), false);
+    assert.deepEqual(await page.evaluate(() => [ZORV.game.paused, ZORV.input.menuMode]), [true, true]);
     assert.deepEqual(await menuLog(page), []);
+    await page.keyboard.press('Escape');
+    assert.deepEqual(await menuLog(page), [['back', 0, 'keyboard']]);
     assert.deepEqual(errors, []);
     await page.close();
   });
