@@ -322,7 +322,7 @@ describe('starting a match', () => {
     });
     assert.deepEqual(state, {
       sameArena: true, objects: true, mode: 'training', frame: 0, selectOpen: false, card: false,
-      screen: 'play', trainingPanelHidden: null,
+      screen: 'play', trainingPanelHidden: false,
     });
     assert.deepEqual(errors, []);
   });
