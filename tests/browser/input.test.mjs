@@ -308,6 +308,10 @@ describe('controllers', () => {
   test('menu actions with auto-repeat, and buttons held across a change of screen', async () => {
     const { page, errors } = await openGame({ pads: true });
     await driveManually(page);
+    // Only what the manager sends counts here: the menus themselves stay where they are.
+    await page.evaluate(() => {
+      ZORV.input.onMenu = (action, player, source) => window.__menu.push([action, player, source]);
+    });
     const at = (time, state) => page.evaluate(([tm, s]) => {
       window.__pad(0, 'Menu Pad', s);
       ZORV.input.poll(tm);
