@@ -59,13 +59,24 @@ export class SoundSystem {
   unlock(): void {
     const context = this.context;
     if (!context || context.state === 'running') return;
-    const resume = () => {
-      void context.resume().catch(() => undefined);
-      if (context.state === 'running') for (const g of GESTURES) window.removeEventListener(g, resume, true);
-    };
-    for (const g of GESTURES) window.addEventListener(g, resume, true);
+    // One set of gesture listeners however often unlocking is asked for; they go once the
+    // context reports that it runs (resuming is asynchronous).
+    if (!this.resumeOnGesture) {
+      const resume = () => void context.resume().catch(() => undefined);
+      this.resumeOnGesture = resume;
+      for (const g of GESTURES) window.addEventListener(g, resume, true);
+      const settle = () => {
+        if (context.state !== 'running') return;
+        for (const g of GESTURES) window.removeEventListener(g, resume, true);
+        context.removeEventListener('statechange', settle);
+        this.resumeOnGesture = null;
+      };
+      context.addEventListener('statechange', settle);
+    }
     void context.resume().catch(() => undefined);
   }
+
+  private resumeOnGesture: (() => void) | null = null;
 
   configure(levels: SoundLevels): void {
     this.muted = !!levels.muted;

@@ -110,6 +110,38 @@ describe('title menu', () => {
     }
   });
 
+  test('every press asks for audio, but a suspended context keeps one set of gesture listeners', async () => {
+    const seen = await page.evaluate(async () => {
+      const context = ZORV.sound.context;
+      await context.suspend();
+      let added = 0;
+      let removed = 0;
+      const add = window.addEventListener;
+      const remove = window.removeEventListener;
+      window.addEventListener = function (type, fn, options) {
+        if (type === 'keydown') added++;
+        return add.call(this, type, fn, options);
+      };
+      window.removeEventListener = function (type, fn, options) {
+        if (type === 'keydown') removed++;
+        return remove.call(this, type, fn, options);
+      };
+      try {
+        for (let k = 0; k < 5; k++) ZORV.sound.unlock();
+        await context.resume();
+        await new Promise((resolve) => setTimeout(resolve, 100));
+        return { added, removed, state: context.state };
+      } finally {
+        window.addEventListener = add;
+        window.removeEventListener = remove;
+      }
+    });
+    // At most one set is added (none when boot's request still waits), and once the context
+    // runs again that set is gone (checked where the browser lets it run).
+    assert.ok(seen.added <= 1, `added ${seen.added}`);
+    if (seen.state === 'running') assert.equal(seen.removed, 1);
+  });
+
   test('directional focus moves to the nearest button by along + 2.3 × cross', async () => {
     await setViewport(1280, 720);
     await toTitle();
