@@ -25,6 +25,22 @@ struct HumanMotion {
 };
 constexpr HumanMotion HUMAN_MOTION{};
 
+// How each fighter carries himself walking in during a presentation, by roster index.
+struct Swagger {
+    double pace, sway, arm, lean, chin;
+};
+constexpr std::array<Swagger, 12> INTRO_SWAGGER{{
+    {0.96, 0.72, 0.72, 0.012, 0.01},  {0.88, 0.48, 0.52, 0.006, 0.00},   {1.05, 0.85, 0.92, 0.018, 0.025},
+    {1.00, 0.68, 0.78, 0.020, 0.018}, {0.92, 0.56, 0.62, 0.010, 0.012},  {0.90, 0.46, 0.54, 0.008, 0.005},
+    {0.95, 0.62, 0.70, 0.012, 0.014}, {0.78, 0.34, 0.28, -0.022, -0.07}, {0.82, 0.40, 0.46, -0.01, 0.03},
+    {1.0, 0.66, 0.80, 0.02, 0.02},    {0.86, 0.42, 0.50, 0.004, 0.02},   {0.80, 0.30, 0.40, -0.01, 0.04},
+}};
+
+const Swagger& swaggerOf(int rosterIndex) {
+    return rosterIndex >= 0 && rosterIndex < int(INTRO_SWAGGER.size()) ? INTRO_SWAGGER[std::size_t(rosterIndex)]
+                                                                       : INTRO_SWAGGER[0];
+}
+
 double restLength(int segment) { return V::len(V::sub(REST[segment].end, REST[segment].start)); }
 
 double ease(double rate, double dt) { return 1 - dm::exp(-rate * dt); }
@@ -143,6 +159,9 @@ void FighterPose::pose(const PoseInput& in) {
     const bool forwardWalk = !f.blocking && !f.crouch && !move && !in.grappling && forward > 0.22 &&
                              std::abs(side) < std::max(0.25, 0.72 * forward);
     const double walkFacingBlend = forwardWalk ? clamp(forward / 2.5, 0.0, 1.0) : 0;
+    // Walking in during a presentation (the intro): each fighter's own swagger.
+    const bool introWalk = in.intro && stride > 0.05 && !move;
+    const Swagger& swagger = swaggerOf(rosterIndex);
     const StrikeState strike = strikeState(f);
     if (strike.spin != 0) {
         spinVisual = strike.spin;
@@ -191,6 +210,7 @@ void FighterPose::pose(const PoseInput& in) {
     if (moveStart) fr.travelled = (f.x - moveStart->x) * dm::sin(combatYaw) + (f.z - moveStart->z) * dm::cos(combatYaw);
     double rootYaw = combatYaw;
     if (in.menu) rootYaw = f.facing * 0.36;
+    else if (introWalk) rootYaw = moveYaw;
     else if (walkFacingBlend > 0) rootYaw = turnToward(combatYaw, moveYaw, 0.34 * walkFacingBlend);
     fr.rootYaw = rootYaw;
     const IdleOffsets idleLayer = idleMotion.update({&f, in.opponent, time, dt, in.menu, in.intro, in.grappling});
@@ -210,6 +230,14 @@ void FighterPose::pose(const PoseInput& in) {
         t.twist -= sg * HUMAN_MOTION.shoulderCounter * stride * (0.48 + 0.52 * walkFacingBlend);
         t.roll += 0.011 * cg * stride;
         t.lean += HUMAN_MOTION.walkLean * stride;
+    }
+    if (introWalk) {
+        const double sg = dm::sin(gait), cg = dm::cos(gait);
+        t.base += 0.011 * std::abs(sg) * swagger.pace;
+        t.shift += 0.018 * cg * swagger.sway;
+        t.twist -= 0.055 * sg * swagger.sway;
+        t.roll += 0.012 * cg * swagger.sway;
+        t.lean = swagger.lean + 0.018;
     }
     if (f.state == "jumpsquat") {
         t.base -= 0.12 * smooth(f.stateTime / 5);
@@ -328,7 +356,12 @@ void FighterPose::pose(const PoseInput& in) {
         }
         stunArm(fr, s, arm);
         victoryArm(fr, s, arm);
-        if (!move && stride > 0.05) {
+        if (introWalk) {
+            // Walking in: arms down and swinging instead of the guard.
+            const double swing = -fr.walk * s * HUMAN_MOTION.armSwing * swagger.arm;
+            arm.wrist = V::add(pelvis, {s * (0.27 + 0.015 * swagger.sway), 0.13 + 0.012 * std::abs(fr.walk), 0.9 * swing - 0.02});
+            arm.hint = V::add(pelvis, {0.42 * s, 0.58, -0.18 + 0.15 * swing});
+        } else if (!move && stride > 0.05) {
             arm.wrist.z += 0.030 * fr.walk * s * stride;
             arm.wrist.y += 0.012 * std::abs(fr.walk) * stride;
         }
@@ -357,6 +390,7 @@ void FighterPose::pose(const PoseInput& in) {
     // The drawn yaw eases along the shorter way.
     double drawnYaw = f.yaw;
     if (in.menu) drawnYaw = f.facing * 0.36;
+    else if (introWalk) drawnYaw = moveYaw;
     else if (walkFacingBlend > 0) drawnYaw = turnToward(f.yaw, moveYaw, 0.34 * walkFacingBlend);
     if (!turnInitialised_) turn = drawnYaw, turnInitialised_ = true;
     turn += wrapAngle(drawnYaw - turn) * ease(22, dt);
@@ -377,7 +411,7 @@ void FighterPose::pose(const PoseInput& in) {
         if (stride > 0.08 && !move && !airborne) {
             double phase = std::fmod(gait / (2 * kPi) + (s < 0 ? 0.5 : 0), 1.0);
             if (phase < 0) phase += 1;
-            const double L = HUMAN_MOTION.walkStride;
+            const double L = HUMAN_MOTION.walkStride * (in.intro ? swagger.pace : 1);
             const bool stance_ = phase < 0.60;
             const double z = stance_ ? lerp(L, -L, phase / 0.60) : lerp(-L, L, smooth((phase - 0.60) / 0.40));
             const double direction = forward < 0 ? -1 : 1;

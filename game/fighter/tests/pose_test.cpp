@@ -225,3 +225,44 @@ TEST(Pose, TimeRunningBackwardsStartsAfresh) {
 
 }  // namespace
 }  // namespace zorv::fighter
+
+namespace zorv::fighter {
+namespace {
+
+// Walks a fighter of roster index `character` towards +x for a second, in the intro or not,
+// and returns the last pose.
+FighterPose walkIn(int character, bool intro) {
+    Fighter f;
+    f.character = character;
+    f.facing = 1;
+    f.yaw = std::numbers::pi / 2;
+    f.state = "walk";
+    f.vx = 1.4;
+    f.vz = 0.4;
+    FighterPose p;
+    for (int k = 0; k < 60; ++k) {
+        f.x += f.vx / 60;
+        f.z += f.vz / 60;
+        PoseInput in{&f, k / 60.0, false, nullptr, false};
+        in.intro = intro;
+        p.pose(in);
+    }
+    return p;
+}
+
+TEST(IntroWalk, FightersWalkInFacingTheirWayWithArmsDown) {
+    const double moveYaw = std::atan2(1.4, 0.4);
+    for (const int character : {0, 7}) {
+        const FighterPose in = walkIn(character, true), fight = walkIn(character, false);
+        // The root turns to the way he walks instead of keeping the combat yaw.
+        EXPECT_NEAR(std::atan2(in.root[8], in.root[10]), moveYaw, 0.05) << character;
+        // Wrists hang by the hips instead of guarding the chin.
+        for (const int forearm : {6, 9}) {
+            EXPECT_LT(in.joints.seg[forearm].end.y, 1.35) << character;
+            EXPECT_GT(fight.joints.seg[forearm].end.y, 1.45) << character;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zorv::fighter
