@@ -196,6 +196,43 @@ val fightersVisuals() {
     });
 }
 
+template <class T>
+val memoryView(const T* data, std::size_t count) {
+    return val(emscripten::typed_memory_view(count, data));
+}
+
+// A drawn fighter's skinning palette ("bones", "dqr" or "dqd") as a view of the engine's memory
+// (no copy: valid until the module's memory grows), or null.
+val fightersPalette(int slot, const std::string& name) {
+    const zorv::fighter::FighterVisual* v = zorv::fighter::pageFighterVisual(slot);
+    if (!v) return val::null();
+    if (name == "bones") return memoryView(v->bones().data(), v->bones().size());
+    if (name == "dqr") return memoryView(v->dqr().data(), v->dqr().size());
+    if (name == "dqd") return memoryView(v->dqd().data(), v->dqd().size());
+    return val::null();
+}
+
+// A loaded mesh record's arrays ("v", "i"; for the body also "vBare", "bareI") as views of the
+// engine's memory, or null.
+val assetsRawArray(const std::string& key, const std::string& field) {
+    if (!pageAssets().has(key)) return val::null();
+    const zorv::MeshData& m = pageAssets().raw(key);
+    if (field == "v") return memoryView(m.v.data(), m.v.size());
+    if (field == "i") return memoryView(m.i.data(), m.i.size());
+    if (key == zorv::fighter::kBodyKey) {
+        const zorv::fighter::PreparedBody& body = pageAssets().body();
+        if (field == "vBare") return memoryView(body.vBare.data(), body.vBare.size());
+        if (field == "bareI") return memoryView(body.bareI.data(), body.bareI.size());
+    }
+    return val::null();
+}
+
+// The texture of a key as the renderer's handle, or null.
+val assetsTextureHandle(const std::string& key) {
+    const auto it = gpu().textures.find(key);
+    return it == gpu().textures.end() ? val::null() : val(static_cast<unsigned>(it->second));
+}
+
 // The gear dimensions shared by the body preparation, hands and cuffs.
 val fightersGear() {
     const auto& g = zorv::fighter::GEAR_CONFIG;
@@ -264,6 +301,9 @@ EMSCRIPTEN_BINDINGS(zorv_fighter) {
     emscripten::function("fightersJoints", &fightersJoints);
     emscripten::function("fightersClothStats", &fightersClothStats);
     emscripten::function("fightersVisuals", &fightersVisuals);
+    emscripten::function("fightersPalette", &fightersPalette);
+    emscripten::function("assetsRawArray", &assetsRawArray);
+    emscripten::function("assetsTextureHandle", &assetsTextureHandle);
     emscripten::function("fightersGear", &fightersGear);
     emscripten::function("assetsAddMesh", &assetsAddMesh);
     emscripten::function("assetsAddTexture", &assetsAddTexture);

@@ -7,8 +7,9 @@ import { stageIds, type Arena } from '../stages/arena';
 import { clothQualityOf, syncSettings } from './apply_settings';
 import type { EngineModule, RendererHandle } from './engine_module';
 import { renderScene } from './render_scene';
+import { assetsView, liveGame, visualsView, type AssetsView, type VisualView } from './live_objects';
+import type { RecordView } from './sim_view';
 import { chooseStage } from './stage_choice';
-import { type ShellAssets } from './state';
 import { touchFirstDevice } from './device';
 import { syncSelection } from './screens/lobby';
 import { startMatch } from './screens/match_start';
@@ -23,10 +24,10 @@ export interface ZorvAutomation {
   version: string;
   dimensions: number;
   testing: boolean;
-  readonly game: Record<string, unknown> | null;
+  readonly game: RecordView | null;
   readonly input: InputManager | null;
   readonly renderer: RendererHandle | null;
-  readonly assets: ShellAssets | null;
+  readonly assets: AssetsView | null;
   readonly sound: SoundSystem | null;
   readonly arena: Arena | null;
   readonly settings: Settings;
@@ -35,7 +36,7 @@ export interface ZorvAutomation {
   readonly stages: string[];
   readonly roster: { id: string; name: string; style: string }[];
   readonly gear: Record<string, number>;
-  readonly visuals: ReturnType<EngineModule['fightersVisuals']>;
+  readonly visuals: (VisualView | null)[];
   clothStats(): ReturnType<EngineModule['fightersClothStats']>;
   select(player: number, char: number, palette?: number): void;
   setStage(id: string): void;
@@ -74,10 +75,10 @@ export function createAutomation(): ZorvAutomation {
     version: VERSION,
     dimensions: 3,
     testing: false,
-    get game() { return shell.game ? shell.game.record : null; },
+    get game() { return liveGame(); },
     get input() { return shell.input; },
     get renderer() { return pageRenderer(); },
-    get assets() { return shell.assets; },
+    get assets() { return assetsView(); },
     get sound() { return shell.sound; },
     get arena() { return shell.arena; },
     get settings() { return settings; },
@@ -96,7 +97,7 @@ export function createAutomation(): ZorvAutomation {
       if (shell.game?.record.phase === 'menu') syncSelection();
     },
     gear: shell.engine ? shell.engine.fightersGear() : {},
-    get visuals() { return shell.engine ? shell.engine.fightersVisuals() : [null, null]; },
+    get visuals() { return visualsView(); },
     clothStats() { return shell.engine ? shell.engine.fightersClothStats() : [null, null]; },
     setStage(id: string) { chooseStage(id); },
     setQuality(high = true) {

@@ -51,6 +51,11 @@ function progress(fraction: number): void {
   if (el) el.style.width = `${Math.round(fraction * 1000) / 10}%`;
 }
 
+/** A boot step's start, on the page's performance timeline (read by the boot bench). */
+function mark(step: string): void {
+  performance.mark(`zorv-boot:${step}`);
+}
+
 function seed(): number {
   const buf = new Uint32Array(1);
   crypto.getRandomValues(buf);
@@ -71,14 +76,17 @@ export function setOpenTitleMenu(open: () => void): void {
 }
 
 async function bootSteps(): Promise<void> {
+  mark('engine');
   shell.engine = await createZorvEngine();
   const engine = shell.engine;
+  mark('renderer');
 
   // 1. The renderer on the scene canvas (throws its message without WebGL2).
   const renderer = createRenderer(engine, '#stage');
   shell.webglVersion = engine.rendererVersion();
 
   // 2. The menu flames; without them the canvas keeps its static gradient.
+  mark('flames');
   try {
     const canvas = $('menu-fire');
     if (!(canvas instanceof HTMLCanvasElement)) throw new Error('No flame canvas');
@@ -88,26 +96,31 @@ async function bootSteps(): Promise<void> {
   }
 
   // 3. Sound; the context may only start after a gesture, so unlocking waits for one.
+  mark('sound');
   shell.sound = new SoundSystem();
   shell.sound.unlock();
 
   // 4. The characters' meshes and textures.
+  mark('assets');
   status('Assembling the fighters…');
   const assets = await loadAssets(engine, (fraction) => progress(0.85 * fraction));
   shell.assets = { keys: assets.keys, portraits: [] };
   publishAssetAutomation(engine, assets, installPlatoTexture(engine));
 
   // 5. One portrait per fighter for the select screen.
+  mark('portraits');
   status('Rendering the character portraits…');
   await renderPortraits(engine, shell.assets.portraits);
   progress(0.94);
 
   // 6. The default arena.
+  mark('arena');
   status('Opening the Aegean Meadow…');
   initArenas(engine);
   shell.arena = arenaForMatch(renderer, 'aegean');
 
   // 7. Effects, the simulation (reporting to the shell's event sink) and the input manager.
+  mark('game');
   shell.effects = createEffects();
   shell.game = new Game(engine, onGameEvent, seed());
   shell.game.setStage(shell.arena.id);
@@ -116,6 +129,7 @@ async function bootSteps(): Promise<void> {
   progress(1);
 
   // 8. Ready; the menus are bound, the settings applied and the selection drawn.
+  mark('menus');
   shell.ready = true;
   bindMenus();
   setOpenTitleMenu(goMenu);
@@ -141,6 +155,7 @@ async function bootSteps(): Promise<void> {
   // 9. Hand over to the title menu once the splash has run its course.
   window.__ZORV_BOOT_FINISH__ = () => {
     if (!shell.ready) return;
+    mark('title-menu');
     const loading = $('loading');
     if (loading) loading.hidden = true;
     openTitleMenu();
@@ -154,6 +169,7 @@ async function bootSteps(): Promise<void> {
   }, 2600);
 
   // 10. Automation.
+  mark('ready');
   const zorv = addLobbyAutomation(createAutomation());
   window.ZORV = zorv;
   window.TESSK = zorv;

@@ -18,6 +18,16 @@ export interface SimHandle {
   newRound(): void;
   resetStats(): void;
   canControl(fighter: number): boolean;
+  finishIntro(): void;
+  completeResult(): void;
+  finishRound(): void;
+  cinematicStep(): void;
+  updateView(): void;
+  /** Starts the move `key` for the fighter; true when it started. */
+  beginAttack(fighter: number, key: string): boolean;
+  faceOpponent(fighter: number, max: number): void;
+  /** Raises a catalogued event with the fields of a JSON record; "" or why it was refused. */
+  emit(type: string, dataJson: string): string;
   gameAddress(): number;
   fighterAddress(index: number): number;
   getGameField(name: string): string;
@@ -70,6 +80,12 @@ export interface EngineModule {
   fightersClothStats(): (ClothStats | null)[];
   fightersVisuals(): ({ id: number; palette: number; complete: boolean } | null)[];
   fightersGear(): Record<string, number>;
+  /** A drawn fighter's "bones", "dqr" or "dqd" palette as a view of the engine's memory, or null. */
+  fightersPalette(slot: number, name: string): Float32Array | null;
+  /** A loaded mesh's "v", "i" (and for the body "vBare", "bareI") as views of the engine's memory. */
+  assetsRawArray(key: string, field: string): Float32Array | Uint32Array | null;
+  /** The renderer's handle of the texture of `key`, or null. */
+  assetsTextureHandle(key: string): number | null;
   /** World-space [start, end] of the 17 segments last drawn for a slot, or null. */
   fightersJoints(slot: number): [Vec3, Vec3][] | null;
   // Arenas (game/stages).

@@ -45,6 +45,61 @@ export interface SelectionEntry {
   palette: number;
 }
 
+/** The pair a match starts with when no selection is given: Thales and Parmenides. */
+const DEFAULT_SELECTION: SelectionEntry[] = [{ char: 0, palette: 0 }, { char: 1, palette: 1 }];
+
+/** A driver's selection checked for its form: two {char, palette} records. */
+function selectionOf(selection: unknown): SelectionEntry[] {
+  if (selection === undefined || selection === null) return DEFAULT_SELECTION;
+  if (!Array.isArray(selection) || selection.length !== 2) throw new Error('Invalid fighter selection');
+  return selection.map((entry) => {
+    if (!entry || typeof entry !== 'object') throw new Error('Invalid fighter selection');
+    const { char, palette } = entry as Record<string, unknown>;
+    if (typeof char !== 'number' || (palette !== undefined && typeof palette !== 'number')) {
+      throw new Error('Invalid fighter selection');
+    }
+    return { char, palette: palette ?? 0 };
+  });
+}
+
+/**
+ * Puts the game's operations on its live record, so that the one object a driver holds both
+ * reads the fields and acts on the game. Hidden from enumeration: the record's fields stay
+ * what a listing or JSON of it shows.
+ */
+function attachOperations(view: RecordView, game: Game): void {
+  const ops: Record<string, (...args: never[]) => unknown> = {
+    start: (mode: unknown, selection?: unknown) => game.start(String(mode), selectionOf(selection)),
+    // step(p1, p2), or step([p1, p2]) with the pair in one list.
+    step: (p1?: unknown, p2?: unknown) => {
+      const [a, b] = Array.isArray(p1) ? p1 : [p1, p2];
+      game.step(a as Partial<InputRecord> | null, b as Partial<InputRecord> | null);
+    },
+    newRound: () => game.newRound(),
+    skipCinematic: () => game.skipCinematic(),
+    finishIntro: () => game.run((sim) => sim.finishIntro()),
+    completeResult: () => game.run((sim) => sim.completeResult()),
+    finishRound: () => game.run((sim) => sim.finishRound()),
+    cinematicStep: () => game.run((sim) => sim.cinematicStep()),
+    updateView: () => game.run((sim) => sim.updateView()),
+    snapshot: () => game.snapshot(),
+    resetStats: () => game.run((sim) => sim.resetStats()),
+    canControl: (fighter: unknown) => game.sim.canControl(game.fighterIndex(fighter)),
+    beginAttack: (fighter: unknown, key: unknown) => game.run((sim) => sim.beginAttack(game.fighterIndex(fighter), String(key))),
+    faceOpponent: (fighter: unknown, max: unknown) => game.run((sim) => sim.faceOpponent(game.fighterIndex(fighter), Number(max))),
+    emit: (type: unknown, data?: unknown) => {
+      const error = game.run((sim) => sim.emit(String(type), JSON.stringify(data ?? {})));
+      if (error) throw new Error(error);
+    },
+    saveState: () => game.saveState(),
+    adoptState: (json: string) => game.adoptState(json),
+    checksum: () => game.checksum(),
+  };
+  for (const [name, fn] of Object.entries(ops)) {
+    Object.defineProperty(view, name, { value: fn, enumerable: false, writable: false });
+  }
+}
+
 export class Game {
   readonly sim: SimHandle;
   readonly record: RecordView;
@@ -53,9 +108,10 @@ export class Game {
     this.sim = new engine.Sim(seed >>> 0);
     this.sim.display();
     this.record = gameView(engine, this.sim);
+    attachOperations(this.record, this);
   }
 
-  start(mode: string, selection: SelectionEntry[]): void {
+  start(mode: string, selection: SelectionEntry[] = DEFAULT_SELECTION): void {
     const [a, b] = selection;
     const error = this.sim.start(mode, a.char, a.palette, b.char, b.palette);
     this.flushEvents();
@@ -103,6 +159,24 @@ export class Game {
     const skipped = this.sim.skipCinematic();
     this.flushEvents();
     return skipped;
+  }
+
+  /**
+   * Runs one of the engine's operations on the live game and hands the events it raised to
+   * the sink, in order, as a step does.
+   */
+  run<T>(operation: (sim: SimHandle) => T): T {
+    const result = operation(this.sim);
+    this.flushEvents();
+    return result;
+  }
+
+  /** The index of a fighter given as its record view or as 0 / 1. */
+  fighterIndex(fighter: unknown): number {
+    const views = this.record.fighters as RecordView[];
+    const index = typeof fighter === 'number' ? fighter : views.indexOf(fighter as RecordView);
+    if (index !== 0 && index !== 1) throw new Error('Unknown fighter');
+    return index;
   }
 
   snapshot(): Record<string, unknown> {

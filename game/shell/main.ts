@@ -4,8 +4,10 @@ import logo from 'zorv-content/logo.webp';
 import publisher from 'zorv-content/publisher.webp';
 import { boot } from './boot';
 import { registerFonts } from './fonts';
+import { publishGlobalAccessors } from './live_objects';
 import { runSplash } from './splash';
 
+performance.mark('zorv-boot:script');
 void registerFonts();
 for (const img of Array.from(document.querySelectorAll<HTMLImageElement>('img.game-logo'))) {
   img.src = logo;
@@ -13,5 +15,6 @@ for (const img of Array.from(document.querySelectorAll<HTMLImageElement>('img.ga
 for (const img of Array.from(document.querySelectorAll<HTMLImageElement>('img.publisher-logo'))) {
   img.src = publisher;
 }
+publishGlobalAccessors();
 window.__ZORV_BOOT__ = boot;
 runSplash();

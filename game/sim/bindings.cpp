@@ -96,6 +96,23 @@ public:
     void resetStats() { game_.resetStats(); }
     bool canControl(int index) const { return FightGame::canControl(game_.fighters[index == 1 ? 1 : 0]); }
 
+    // The round's transitions, for drivers that set up a situation without playing it out.
+    void finishIntro() { game_.finishIntro(); }
+    void completeResult() { game_.completeResult(); }
+    void finishRound() { game_.finishRound(); }
+    void cinematicStep() { game_.cinematicStep(); }
+    void updateView() { game_.updateView(); }
+    bool beginAttack(int index, const std::string& key) {
+        return game_.beginAttack(game_.fighters[index == 1 ? 1 : 0], key);
+    }
+    void faceOpponent(int index, double max) { game_.faceOpponent(game_.fighters[index == 1 ? 1 : 0], max); }
+
+    // Raises one event of a catalogued type with the fields of a JSON record, through the same
+    // sink as the step's own. "" or the reason it was refused.
+    std::string emit(const std::string& type, const std::string& dataJson) {
+        return zorv::tryEmitJson(game_, type, dataJson);
+    }
+
     // Addresses in the module's memory, for the page's live field views.
     std::uintptr_t gameAddress() const { return reinterpret_cast<std::uintptr_t>(&game_); }
     std::uintptr_t fighterAddress(int index) const {
@@ -202,6 +219,14 @@ EMSCRIPTEN_BINDINGS(zorv_sim) {
         .function("newRound", &Sim::newRound)
         .function("resetStats", &Sim::resetStats)
         .function("canControl", &Sim::canControl)
+        .function("finishIntro", &Sim::finishIntro)
+        .function("completeResult", &Sim::completeResult)
+        .function("finishRound", &Sim::finishRound)
+        .function("cinematicStep", &Sim::cinematicStep)
+        .function("updateView", &Sim::updateView)
+        .function("beginAttack", &Sim::beginAttack)
+        .function("faceOpponent", &Sim::faceOpponent)
+        .function("emit", &Sim::emit)
         .function("gameAddress", &Sim::gameAddress)
         .function("fighterAddress", &Sim::fighterAddress)
         .function("getGameField", &Sim::getGameField)

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "sim/fight_game.h"
 #include "sim/json_record.h"
@@ -296,6 +297,36 @@ std::string fieldTableJson(std::string_view record) {
         Fighter fighter;
         return json::dump(fieldTable(fighter));
     }
+    return {};
+}
+
+std::string tryEmitJson(FightGame& game, std::string_view type, std::string_view dataJson) {
+    const EventTypeInfo* info = eventTypeInfo(type);
+    if (!info) return "Unknown event type: " + std::string(type);
+    json::Value data;
+    std::string error;
+    if (dataJson.empty()) data = json::Value::object();
+    else if (!json::parse(dataJson, data, error)) return "Event data is not JSON: " + error;
+    if (data.is_null()) data = json::Value::object();
+    if (!data.is_object()) return "Event data must be a record";
+    if (data.size() > GameEvent::kMaxFields) return "Event data has too many fields";
+    GameEvent event(info->type);
+    std::vector<std::string> texts;  // the event refers to its texts; they live until it is raised
+    texts.reserve(data.size());
+    for (const auto& [name, value] : data.items()) {
+        if (name == "type") continue;
+        const char* key = nullptr;
+        for (const char* field : info->fields) {
+            if (field && name == field) key = field;
+        }
+        if (!key) return "Event " + std::string(type) + " has no field " + name;
+        if (value.is_boolean()) event.flag(key, value.get<bool>());
+        else if (value.is_number()) event.number(key, value.get<double>());
+        else if (value.is_string()) event.text(key, texts.emplace_back(value.get<std::string>()).c_str());
+        else if (value.is_null()) event.text(key, nullptr);
+        else return "Event field " + name + " must be a number, flag, text or null";
+    }
+    game.emit(event);
     return {};
 }
 

@@ -44,6 +44,11 @@ std::string validateState(const FightGame& game);
 // success) and, like adoption, checks the whole game first and changes nothing on error.
 std::string gameFieldJson(const FightGame& game, std::string_view name);
 std::string trySetGameFieldJson(FightGame& game, std::string_view name, std::string_view json);
+
+// Raises one event of a catalogued type with the fields of a JSON record (numbers, flags,
+// texts or null) through the game's sink. Returns "" or why it was refused (an unknown type,
+// a field the type does not carry, a value of another kind); nothing is raised then.
+std::string tryEmitJson(FightGame& game, std::string_view type, std::string_view dataJson);
 std::string fighterFieldJson(const FightGame& game, int index, std::string_view name);
 std::string trySetFighterFieldJson(FightGame& game, int index, std::string_view name,
                                    std::string_view json);

@@ -122,3 +122,129 @@ describe('a local match driven through ZORV.step', () => {
     await page.close();
   });
 });
+
+describe('the live objects a driver holds', () => {
+  test('ZORV.game offers the game operations, and the global accessors follow the live objects', async () => {
+    const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(e));
+    await page.goto(server.url, { waitUntil: 'domcontentloaded' });
+    const early = await page.evaluate(() => ({
+      published: ['game', 'renderer', 'assets', 'effects', 'visuals', 'selection', 'settings'].every((k) => k in window),
+      game: window.game === undefined,
+    }));
+    assert.deepEqual(early, { published: true, game: true });
+    await page.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready, null, { timeout: 180000 });
+
+    const result = await page.evaluate(() => {
+      ZORV.testing = true;
+      const g = window.game;
+      const refused = (call) => {
+        const before = g.checksum();
+        try { call(); return 'no error'; } catch (e) { return [e.message, g.checksum() === before]; }
+      };
+      const out = { sameObject: g === ZORV.game, beforeStart: g.phase };
+      out.refusals = [
+        refused(() => g.start('versus')),
+        refused(() => g.start('local', [{ char: 99, palette: 0 }, { char: 1, palette: 1 }])),
+        refused(() => g.start('local', 'Plato')),
+        refused(() => g.canControl(3)),
+        refused(() => g.emit('applause', {})),
+        refused(() => g.emit('super', { fighter: 0, color: 'red' })),
+      ];
+      const eventsBefore = ZORV.events.length;
+      g.start('local', [{ char: 2, palette: 3 }, { char: 5, palette: 1 }]);
+      out.started = {
+        chars: g.fighters.map((f) => f.char), phase: g.phase, mode: g.mode,
+        firstEvent: ZORV.events[eventsBefore]?.type, stillSame: window.game === g,
+      };
+      g.finishIntro();
+      out.afterIntro = { phase: g.phase, canControl: [g.canControl(g.fighters[0]), g.canControl(1)] };
+
+      // The same inputs through ZORV.game and through the shell's step give the same state.
+      const saved = g.saveState();
+      const p1 = { x: 1, actions: [] };
+      const p2 = { x: -1, guard: true };
+      for (let i = 0; i < 40; i++) g.step(p1, p2);
+      g.step([{ actions: ['punch'] }, null]);
+      const viaGame = { sum: g.checksum(), x: g.fighters[0].x };
+      g.adoptState(saved);
+      ZORV.step(40, [p1, p2]);
+      ZORV.step(1, [{ actions: ['punch'] }, null]);
+      out.stepsAgree = viaGame.sum === ZORV.checksum() && viaGame.x > -1.65;
+
+      const snap = g.snapshot();
+      const shellSnap = ZORV.snapshot();
+      delete shellSnap.controllers; delete shellSnap.fps; delete shellSnap.webgl;
+      out.snapshotAgrees = JSON.stringify(snap) === JSON.stringify(shellSnap);
+
+      const mark = ZORV.events.length;
+      g.emit('super', { fighter: 1, name: 'TEST' });
+      g.newRound();
+      out.newRound = { phase: g.phase, x: g.fighters.map((f) => f.x), events: ZORV.events.slice(mark).map((e) => e.type) };
+      out.emitted = ZORV.events[mark];
+      g.finishIntro();
+      g.finishRound();
+      out.finishRound = { phase: g.phase, last: ZORV.events.at(-1).type };
+
+      // Accessors are read-only and keep returning the live objects.
+      out.assign = (() => {
+        'use strict';
+        try { window.game = {}; return 'assigned'; } catch (e) { return e instanceof TypeError; }
+      })();
+      out.accessors = {
+        game: window.game === g, settings: window.settings === ZORV.settings,
+        selection: window.selection === window.selection && Array.isArray(window.selection),
+        renderer: window.renderer === ZORV.renderer && !!window.renderer,
+        effects: typeof window.effects?.flash === 'number',
+      };
+
+      ZORV.render(1 / 60);
+      const body = window.assets.raw.body;
+      const v0 = window.visuals[0];
+      out.assets = {
+        sameView: window.assets === ZORV.assets,
+        bodyLayout: body.v.length % 16 === 0 && body.vBare.length === body.v.length,
+        bareTriangles: body.bareI.length % 3 === 0 && body.bareI.length >= body.i.length,
+        headHasNoBare: window.assets.raw.plato.vBare === undefined,
+        mesh: window.assets.meshes.plato.uploaded,
+        texture: typeof window.assets.textures.plato,
+        portraits: window.assets.portraits.length,
+      };
+      out.visual = {
+        id: v0.id,
+        bones: v0.bones.length,
+        moved: Array.from(v0.bones).some((x, k) => x !== ((k % 16) % 5 === 0 ? 1 : 0)),
+        finite: Array.from(v0.bones).every(Number.isFinite),
+        dq: [v0.dqr.length, v0.dqd.length],
+      };
+      return out;
+    });
+
+    assert.equal(result.sameObject, true);
+    assert.equal(result.beforeStart, 'menu');
+    assert.deepEqual(result.refusals, [
+      ['Unknown match mode', true],
+      ['Unknown character or palette', true],
+      ['Invalid fighter selection', true],
+      ['Unknown fighter', true],
+      ['Unknown event type: applause', true],
+      ['Event super has no field color', true],
+    ]);
+    assert.deepEqual(result.started, { chars: [2, 5], phase: 'intro', mode: 'local', firstEvent: 'round', stillSame: true });
+    assert.deepEqual(result.afterIntro, { phase: 'fight', canControl: [true, true] });
+    assert.equal(result.stepsAgree, true);
+    assert.equal(result.snapshotAgrees, true);
+    assert.deepEqual(result.emitted, { type: 'super', fighter: 1, name: 'TEST' });
+    assert.deepEqual(result.newRound, { phase: 'intro', x: [-1.72, 1.72], events: ['super', 'round'] });
+    assert.deepEqual(result.finishRound, { phase: 'ending', last: 'ko' });
+    assert.equal(result.assign, true);
+    assert.deepEqual(result.accessors, { game: true, settings: true, selection: true, renderer: true, effects: true });
+    assert.deepEqual(result.assets, {
+      sameView: true, bodyLayout: true, bareTriangles: true, headHasNoBare: true, mesh: true, texture: 'number', portraits: 12,
+    });
+    assert.deepEqual(result.visual, { id: 2, bones: 400, moved: true, finite: true, dq: [100, 100] });
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});

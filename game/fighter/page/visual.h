@@ -51,6 +51,10 @@ public:
     // Whether `o` is one of this visual's parts (they share its palette object).
     bool owns(const render::DrawObject& o) const { return o.bones == bones_ || o.mesh.vb == skirtMesh_.vb; }
     const TunicCloth& cloth() const { return cloth_; }
+    // The skinning palettes the parts share: 25 matrices, and the same as dual quaternions.
+    const render::BonePalette& bones() const { return *bones_; }
+    const render::DualQuatPalette& dqr() const { return *dqr_; }
+    const render::DualQuatPalette& dqd() const { return *dqd_; }
     // Where the pose is drawn relative to the record ((x, z) metres): pushes two overlapping
     // torsos apart on screen without touching the simulation.
     Vec3& separation() { return separation_; }

@@ -365,5 +365,32 @@ TEST(JsonForms, EventsCarryTypeFieldsAndMoveRecords) {
     EXPECT_EQ(hit.numberOr("rank", -7), -7);
 }
 
+TEST(JsonForms, EventsRaisedFromJsonReachTheSinkOrAreRefused) {
+    LoggedGame g;
+    EXPECT_EQ(tryEmitJson(g.game, "super", R"({"fighter":1,"name":"TEST"})"), "");
+    EXPECT_EQ(tryEmitJson(g.game, "hit", R"({"down":true,"element":null,"damage":12.5})"), "");
+    ASSERT_EQ(g.events.size(), 2u);
+    EXPECT_EQ(g.events[0].fields, json::parse(R"({"type":"super","fighter":1,"name":"TEST"})"));
+    EXPECT_EQ(g.events[1].fields, json::parse(R"({"type":"hit","down":true,"element":null,"damage":12.5})"));
+
+    const struct {
+        const char* type;
+        const char* data;
+        const char* error;
+    } refused[] = {
+        {"applause", "{}", "Unknown event type: applause"},
+        {"super", R"({"colour":"red"})", "Event super has no field colour"},
+        {"super", R"({"fighter":[1]})", "Event field fighter must be a number, flag, text or null"},
+        {"super", "[1]", "Event data must be a record"},
+        {"super", "{", nullptr},
+    };
+    for (const auto& c : refused) {
+        const std::string error = tryEmitJson(g.game, c.type, c.data);
+        if (c.error) EXPECT_EQ(error, c.error) << c.data;
+        else EXPECT_NE(error.find("not JSON"), std::string::npos) << error;
+    }
+    EXPECT_EQ(g.events.size(), 2u);
+}
+
 }  // namespace
 }  // namespace zorv
