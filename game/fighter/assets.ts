@@ -32,21 +32,9 @@ export async function decodeMesh(base64: string): Promise<Uint8Array> {
   return new Uint8Array(await new Response(stream).arrayBuffer());
 }
 
-/** A base64 JPEG decoded to RGBA rows, top row first. */
-export async function decodeImage(base64: string): Promise<{ rgba: Uint8Array; width: number; height: number }> {
-  const bitmap = await createImageBitmap(await base64Blob(base64, 'image/jpeg'));
-  try {
-    const canvas = document.createElement('canvas');
-    canvas.width = bitmap.width;
-    canvas.height = bitmap.height;
-    const ctx = canvas.getContext('2d', { willReadFrequently: true });
-    if (!ctx) throw new Error('2D canvas unavailable for decoding textures');
-    ctx.drawImage(bitmap, 0, 0);
-    const data = ctx.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    return { rgba: new Uint8Array(data.buffer, data.byteOffset, data.byteLength), width: bitmap.width, height: bitmap.height };
-  } finally {
-    bitmap.close();
-  }
+/** A base64 JPEG decoded by the browser (off the page's thread), ready to upload. */
+export async function decodeImage(base64: string): Promise<ImageBitmap> {
+  return createImageBitmap(await base64Blob(base64, 'image/jpeg'));
 }
 
 function check(problem: string): void {
@@ -65,14 +53,20 @@ function withEngineBytes<T>(engine: EngineModule, bytes: Uint8Array, use: (addre
   }
 }
 
-export function addTexture(engine: EngineModule, key: string, texture: { rgba: Uint8Array; width: number; height: number }): string {
-  return withEngineBytes(engine, texture.rgba, (address, length) =>
-    engine.assetsAddTexture(key, address, length, texture.width, texture.height));
+/** Uploads a decoded image as the texture of `key` (top row first, as decoded) and frees it. */
+export function addTexture(engine: EngineModule, key: string, image: ImageBitmap): string {
+  engine.pendingTextureImage = image;
+  try {
+    return engine.assetsAddTextureImage(key, image.width, image.height);
+  } finally {
+    engine.pendingTextureImage = null;
+    image.close();
+  }
 }
 
 interface DecodedEntry {
   mesh: Uint8Array;
-  texture: { rgba: Uint8Array; width: number; height: number };
+  texture: ImageBitmap;
 }
 
 async function decodeEntry(key: string): Promise<DecodedEntry> {
@@ -87,24 +81,33 @@ function installEntry(engine: EngineModule, key: string, decoded: DecodedEntry):
   check(addTexture(engine, key, decoded.texture));
 }
 
+/** Entries the browser decodes ahead of the one the engine takes (its decoders run in parallel). */
+const DECODE_AHEAD = 4;
+
 /**
  * Loads the body, then every head in roster order, handing them to the engine strictly one
  * after another and reporting progress(n / 13) after each; then the statue when the table has
- * it, and the hand texture. The browser decodes the next entry while the engine takes the
- * current one.
+ * it, and the hand texture. The browser decodes the next entries while the engine takes the
+ * current one. `installed(key)` runs after each entry is in the engine.
  */
-export async function loadAssets(engine: EngineModule, progress: (fraction: number) => void): Promise<LoadedAssets> {
+export async function loadAssets(engine: EngineModule, progress: (fraction: number) => void,
+                                 installed: (key: string) => void = () => {}): Promise<LoadedAssets> {
   const keys = ['body', ...HEAD_KEYS];
   const all = ASSETS.sphinx ? [...keys, 'sphinx'] : keys;
-  let next = decodeEntry(all[0]);
-  for (let n = 0; n < all.length; n++) {
-    const decoded = await next;
-    if (n + 1 < all.length) {
-      next = decodeEntry(all[n + 1]);
-      next.catch(() => {});  // reported when awaited in turn
+  const decoding: Promise<DecodedEntry>[] = [];
+  const decodeUpTo = (last: number) => {
+    for (let n = decoding.length; n <= Math.min(last, all.length - 1); n++) {
+      const entry = decodeEntry(all[n]);
+      entry.catch(() => {});  // reported when awaited in turn
+      decoding.push(entry);
     }
+  };
+  for (let n = 0; n < all.length; n++) {
+    decodeUpTo(n + DECODE_AHEAD);
+    const decoded = await decoding[n];
     installEntry(engine, all[n], decoded);
     if (n < keys.length) progress((n + 1) / keys.length);
+    installed(all[n]);
   }
   if (ASSETS.sphinx) keys.push('sphinx');
   check(engine.assetsMakeHandTexture());
@@ -150,6 +153,11 @@ export interface AssetAutomation {
   /** One asset drawn alone in its rest pose: RGBA rows, top first. */
   view(key: string, eye: [number, number, number], at: [number, number, number], fov: number,
        width: number, height: number, tint?: [number, number, number]): Uint8Array | null;
+  /** The same view read back later (the portraits' path): a ticket for collectView, 0 on failure. */
+  requestView(key: string, eye: [number, number, number], at: [number, number, number], fov: number,
+              width: number, height: number, tint?: [number, number, number]): number;
+  /** The rows of a requested view once the GPU has finished it, else null; `wait` reads now. */
+  collectView(ticket: number, wait?: boolean): Uint8Array | null;
 }
 
 declare global {
@@ -171,5 +179,7 @@ export function publishAssetAutomation(engine: EngineModule, loaded: LoadedAsset
     },
     info: (key) => engine.assetsInfo(key),
     view: (key, eye, at, fov, width, height, tint) => engine.assetsRenderView(key, eye, at, fov, width, height, tint ?? null),
+    requestView: (key, eye, at, fov, width, height, tint) => engine.assetsRequestView(key, eye, at, fov, width, height, tint ?? null),
+    collectView: (ticket, wait = false) => engine.assetsCollectView(ticket, wait),
   };
 }

@@ -4,6 +4,7 @@
 #include <emscripten/bind.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/val.h>
+#include <webgl/webgl2.h>  // glGetBufferSubData: reading a pixel-pack buffer back
 
 #include <algorithm>
 #include <array>
@@ -65,6 +66,25 @@ std::string assetsAddTexture(const std::string& key, unsigned address, unsigned 
     return {};
 }
 
+// Level 0 of the bound texture from the image the page left in Module.pendingTextureImage (an
+// ImageBitmap the browser decoded): the pixels go to the GPU without a trip through memory.
+EM_JS(void, texImageFromPendingImage, (), {
+    GLctx.texImage2D(0x0DE1, 0, 0x8058, 0x1908, 0x1401, Module['pendingTextureImage']);
+});
+
+// Uploads the decoded image the page put in Module.pendingTextureImage (`width` x `height`) as
+// the texture of `key`, replacing an earlier one.
+std::string assetsAddTextureImage(const std::string& key, int width, int height) {
+    if (width <= 0 || height <= 0) return key + ": empty texture image";
+    Renderer* r = zorv::render::pageRenderer();
+    if (!r) return key + ": no renderer";
+    const TextureHandle handle = r->texture(&texImageFromPendingImage);
+    auto& slot = gpu().textures[key];
+    if (slot) glDeleteTextures(1, &slot);
+    slot = handle;
+    return {};
+}
+
 // The procedural hand skin texture; uploaded once.
 std::string assetsMakeHandTexture() {
     Renderer* r = zorv::render::pageRenderer();
@@ -99,60 +119,143 @@ val assetsMeshData(const std::string& key) {
     return out;
 }
 
-// Renders one loaded asset alone, unskinned (the rest pose), with its texture into an offscreen
-// target and returns the RGBA rows top first; `tint` colours skin-kind assets. Used for
-// portraits of the assets and the content tests.
+// An off-screen colour + depth target of one asset view; freed with the object.
+struct ViewTarget {
+    GLuint fb = 0, colour = 0, depth = 0;
+    ViewTarget(int width, int height) {
+        glGenFramebuffers(1, &fb);
+        glBindFramebuffer(GL_FRAMEBUFFER, fb);
+        glGenTextures(1, &colour);
+        glBindTexture(GL_TEXTURE_2D, colour);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+        glGenRenderbuffers(1, &depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    }
+    bool complete() const { return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE; }
+    ~ViewTarget() {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteRenderbuffers(1, &depth);
+        glDeleteTextures(1, &colour);
+        glDeleteFramebuffers(1, &fb);
+        if (Renderer* r = zorv::render::pageRenderer()) glViewport(0, 0, r->width(), r->height());
+    }
+    ViewTarget(const ViewTarget&) = delete;
+    ViewTarget& operator=(const ViewTarget&) = delete;
+};
+
+// Draws one loaded asset alone, unskinned (the rest pose), with its texture into the bound
+// target; `tint` colours skin-kind assets. The renderer's camera and shadow switch are restored.
+void drawAssetView(Renderer& r, const GpuMesh& mesh, const std::string& key, val eye, val at, double fov,
+                   int width, int height, val tint) {
+    const zorv::Vec3 e{eye[0].as<double>(), eye[1].as<double>(), eye[2].as<double>()};
+    const zorv::Vec3 a{at[0].as<double>(), at[1].as<double>(), at[2].as<double>()};
+    const zorv::Mat4 savedVp = r.vp;
+    const zorv::Vec3 savedEye = r.eye, savedAt = r.at;
+    const bool savedShadows = r.shadows;
+    r.eye = e, r.at = a, r.shadows = false;
+    r.vp = zorv::M::mul(zorv::M::perspective(fov, double(width) / height, 0.1, 10), zorv::M::look(e, a));
+    zorv::render::DrawObject object;
+    object.mesh = mesh;
+    const auto texture = gpu().textures.find(key);
+    if (texture != gpu().textures.end()) object.texture = texture->second;
+    object.kind = key == zorv::fighter::kBodyKey ? 3 : (key == zorv::fighter::kStatueKey ? 1 : 0);
+    if (!tint.isNull() && !tint.isUndefined()) object.color = {tint[0].as<double>(), tint[1].as<double>(), tint[2].as<double>()};
+    object.cast = false;
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const zorv::render::DrawObject* list[] = {&object};
+    r.draw(list, r.program, false);
+    r.vp = savedVp, r.eye = savedEye, r.at = savedAt, r.shadows = savedShadows;
+}
+
+// RGBA rows as GL reads them (bottom row first) turned top row first, as a new Uint8Array.
+val topFirstRows(const std::vector<std::uint8_t>& px, int width, int height) {
+    std::vector<std::uint8_t> flipped(px.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) std::copy_n(&px[(height - 1 - y) * row], row, &flipped[y * row]);
+    return val::global("Uint8Array").new_(val(emscripten::typed_memory_view(flipped.size(), flipped.data())));
+}
+
+// Renders one loaded asset alone into an off-screen target and returns the RGBA rows top first
+// at once (the read waits for the GPU). Used by the content tests.
 val assetsRenderView(const std::string& key, val eye, val at, double fov, int width, int height, val tint) {
     Renderer* r = zorv::render::pageRenderer();
     const auto mesh = gpu().meshes.find(key);
     if (!r || mesh == gpu().meshes.end() || width <= 0 || height <= 0) return val::null();
-    GLuint fb = 0, colour = 0, depth = 0;
-    glGenFramebuffers(1, &fb);
-    glBindFramebuffer(GL_FRAMEBUFFER, fb);
-    glGenTextures(1, &colour);
-    glBindTexture(GL_TEXTURE_2D, colour);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    val out = val::null();
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE) {
-        const zorv::Vec3 e{eye[0].as<double>(), eye[1].as<double>(), eye[2].as<double>()};
-        const zorv::Vec3 a{at[0].as<double>(), at[1].as<double>(), at[2].as<double>()};
-        const zorv::Mat4 savedVp = r->vp;
-        const zorv::Vec3 savedEye = r->eye, savedAt = r->at;
-        const bool savedShadows = r->shadows;
-        r->eye = e, r->at = a, r->shadows = false;
-        r->vp = zorv::M::mul(zorv::M::perspective(fov, double(width) / height, 0.1, 10), zorv::M::look(e, a));
-        zorv::render::DrawObject object;
-        object.mesh = mesh->second;
-        const auto texture = gpu().textures.find(key);
-        if (texture != gpu().textures.end()) object.texture = texture->second;
-        object.kind = key == zorv::fighter::kBodyKey ? 3 : (key == zorv::fighter::kStatueKey ? 1 : 0);
-        if (!tint.isNull() && !tint.isUndefined()) object.color = {tint[0].as<double>(), tint[1].as<double>(), tint[2].as<double>()};
-        object.cast = false;
-        glViewport(0, 0, width, height);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        const zorv::render::DrawObject* list[] = {&object};
-        r->draw(list, r->program, false);
-        std::vector<std::uint8_t> px(static_cast<std::size_t>(width) * height * 4);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-        std::vector<std::uint8_t> flipped(px.size());
-        const std::size_t row = static_cast<std::size_t>(width) * 4;
-        for (int y = 0; y < height; ++y) std::copy_n(&px[(height - 1 - y) * row], row, &flipped[y * row]);
-        out = val::global("Uint8Array").new_(val(emscripten::typed_memory_view(flipped.size(), flipped.data())));
-        r->vp = savedVp, r->eye = savedEye, r->at = savedAt, r->shadows = savedShadows;
+    ViewTarget target(width, height);
+    if (!target.complete()) return val::null();
+    drawAssetView(*r, mesh->second, key, eye, at, fov, width, height, tint);
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(width) * height * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    return topFirstRows(px, width, height);
+}
+
+// Asset views read back later: the pixels go into a pixel-pack buffer behind a fence, and are
+// taken once the fence has passed, so the page never waits for the GPU inside a frame.
+struct PendingView {
+    GLuint buffer = 0;
+    GLsync fence = nullptr;
+    int width = 0, height = 0;
+};
+std::map<int, PendingView> pendingViews;
+int nextViewId = 1;
+
+void releaseView(PendingView& view) {
+    if (view.fence) glDeleteSync(view.fence);
+    if (view.buffer) glDeleteBuffers(1, &view.buffer);
+    view = {};
+}
+
+// Starts rendering an asset view; returns its ticket (0 when it cannot be made).
+int assetsRequestView(const std::string& key, val eye, val at, double fov, int width, int height, val tint) {
+    Renderer* r = zorv::render::pageRenderer();
+    const auto mesh = gpu().meshes.find(key);
+    if (!r || mesh == gpu().meshes.end() || width <= 0 || height <= 0) return 0;
+    ViewTarget target(width, height);
+    // Asking for completeness waits for the GPU; a colour + depth target of one kind is asked
+    // about once.
+    static bool targetsComplete = false;
+    if (!targetsComplete && !(targetsComplete = target.complete())) return 0;
+    drawAssetView(*r, mesh->second, key, eye, at, fov, width, height, tint);
+    PendingView view;
+    view.width = width, view.height = height;
+    glGenBuffers(1, &view.buffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, view.buffer);
+    glBufferData(GL_PIXEL_PACK_BUFFER, static_cast<GLsizeiptr>(width) * height * 4, nullptr, GL_STREAM_READ);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    view.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    const int id = nextViewId++;
+    pendingViews[id] = view;
+    return id;
+}
+
+// The RGBA rows (top first) of a requested view once the GPU has finished it, else null; with
+// `wait` the read happens now even if that waits for the GPU. A view is handed out once;
+// unknown tickets give null.
+val assetsCollectView(int id, bool wait) {
+    const auto it = pendingViews.find(id);
+    if (it == pendingViews.end()) return val::null();
+    PendingView& view = it->second;
+    if (!wait) {
+        const GLenum state = glClientWaitSync(view.fence, 0, 0);
+        if (state == GL_TIMEOUT_EXPIRED) return val::null();
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glDeleteRenderbuffers(1, &depth);
-    glDeleteTextures(1, &colour);
-    glDeleteFramebuffers(1, &fb);
-    glViewport(0, 0, r->width(), r->height());
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(view.width) * view.height * 4);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, view.buffer);
+    glGetBufferSubData(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(px.size()), px.data());
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    val out = topFirstRows(px, view.width, view.height);
+    releaseView(view);
+    pendingViews.erase(it);
     return out;
 }
 
@@ -306,7 +409,10 @@ EMSCRIPTEN_BINDINGS(zorv_fighter) {
     emscripten::function("assetsTextureHandle", &assetsTextureHandle);
     emscripten::function("fightersGear", &fightersGear);
     emscripten::function("assetsAddMesh", &assetsAddMesh);
+    emscripten::function("assetsRequestView", &assetsRequestView);
+    emscripten::function("assetsCollectView", &assetsCollectView);
     emscripten::function("assetsAddTexture", &assetsAddTexture);
+    emscripten::function("assetsAddTextureImage", &assetsAddTextureImage);
     emscripten::function("assetsMakeHandTexture", &assetsMakeHandTexture);
     emscripten::function("assetsInfo", &assetsInfo);
     emscripten::function("assetsMeshData", &assetsMeshData);

@@ -34,6 +34,20 @@ std::string rendererCreate(const std::string& selector, const Display& display) 
     return failure;
 }
 
+// The state of the renderer's programs: "ready", "pending" (still compiling; only without
+// `wait`) or the shader's error. With `wait` it waits for the driver.
+std::string rendererPrograms(bool wait) {
+    Renderer* r = zorv::render::pageRenderer();
+    if (!r) return "No renderer";
+    try {
+        if (wait) r->finishPrograms();
+        else if (!r->programsReady()) return "pending";
+        return "ready";
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+}
+
 std::string rendererVersion() {
     const Renderer* r = zorv::render::pageRenderer();
     return r ? r->context().version() : "";
@@ -345,6 +359,7 @@ EMSCRIPTEN_BINDINGS(zorv_render) {
 
     function("rendererCreate", &rendererCreate);
     function("rendererVersion", &rendererVersion);
+    function("rendererPrograms", &rendererPrograms);
     function("pageRenderer", &pageRenderer, allow_raw_pointers());
 
     function("directorFrame", &directorFrame);

@@ -20,54 +20,72 @@ std::string infoLog(GLuint object, bool isProgram) {
     return text.data();
 }
 
-GLuint compile(GLenum type, std::string_view source, const std::string& prefix) {
+GLuint compile(GLenum type, std::string_view source) {
     const GLuint shader = glCreateShader(type);
     const GLchar* text = source.data();
     const GLint length = static_cast<GLint>(source.size());
     glShaderSource(shader, 1, &text, &length);
     glCompileShader(shader);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (ok != GL_TRUE) {
-        const std::string log = infoLog(shader, false);
-        glDeleteShader(shader);
-        throw std::runtime_error(prefix + log);
-    }
     return shader;
 }
 
+// Parallel compilation's status query (KHR_parallel_shader_compile).
+constexpr GLenum kCompletionStatus = 0x91B1;
+
 }  // namespace
 
-std::uint32_t linkProgram(std::string_view vertexSource, std::string_view fragmentSource,
-                          const std::string& compilePrefix, const std::string& linkPrefix) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, compilePrefix);
-    GLuint fs = 0;
-    try {
-        fs = compile(GL_FRAGMENT_SHADER, fragmentSource, compilePrefix);
-    } catch (...) {
-        glDeleteShader(vs);
-        throw;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    // The program keeps what it needs; the shader objects can go.
-    glDeleteShader(vs);
-    glDeleteShader(fs);
+PendingProgram startProgram(std::string_view vertexSource, std::string_view fragmentSource) {
+    PendingProgram p;
+    p.vs = compile(GL_VERTEX_SHADER, vertexSource);
+    p.fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    p.program = glCreateProgram();
+    glAttachShader(p.program, p.vs);
+    glAttachShader(p.program, p.fs);
+    glLinkProgram(p.program);
+    return p;
+}
+
+bool programCompleted(const PendingProgram& p, bool parallel) {
+    if (!parallel || !p.program) return true;
+    GLint done = GL_TRUE;
+    glGetProgramiv(p.program, kCompletionStatus, &done);
+    return done == GL_TRUE;
+}
+
+std::uint32_t finishProgram(PendingProgram& p, const std::string& compilePrefix, const std::string& linkPrefix) {
     GLint ok = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    glGetProgramiv(p.program, GL_LINK_STATUS, &ok);
+    std::string failure;
     if (ok != GL_TRUE) {
-        const std::string log = infoLog(program, true);
+        // A shader that did not compile explains the failed link better than the link log.
+        for (const GLuint shader : {p.vs, p.fs}) {
+            GLint compiled = GL_FALSE;
+            glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+            if (compiled != GL_TRUE && failure.empty()) failure = compilePrefix + infoLog(shader, false);
+        }
+        if (failure.empty()) failure = linkPrefix + infoLog(p.program, true);
+    }
+    // The program keeps what it needs; the shader objects can go.
+    glDeleteShader(p.vs);
+    glDeleteShader(p.fs);
+    const GLuint program = p.program;
+    p = {};
+    if (!failure.empty()) {
         glDeleteProgram(program);
-        throw std::runtime_error(linkPrefix + log);
+        throw std::runtime_error(failure);
     }
     return program;
 }
 
-ProgramRecord programFor(std::string_view vertexSource, std::string_view fragmentSource) {
+std::uint32_t linkProgram(std::string_view vertexSource, std::string_view fragmentSource,
+                          const std::string& compilePrefix, const std::string& linkPrefix) {
+    PendingProgram p = startProgram(vertexSource, fragmentSource);
+    return finishProgram(p, compilePrefix, linkPrefix);
+}
+
+ProgramRecord programRecord(std::uint32_t program) {
     ProgramRecord record;
-    record.program = linkProgram(vertexSource, fragmentSource, "Shader compile: ", "Shader link: ");
+    record.program = program;
     for (int u = 0; u < static_cast<int>(Uniform::Count); ++u)
         record.loc[u] = glGetUniformLocation(record.program, kUniformNames[u]);
     glUseProgram(record.program);
@@ -77,6 +95,10 @@ ProgramRecord programFor(std::string_view vertexSource, std::string_view fragmen
     if (record.has(Uniform::EyeCap)) glUniform1i(record[Uniform::EyeCap], 3);
     glUseProgram(0);
     return record;
+}
+
+ProgramRecord programFor(std::string_view vertexSource, std::string_view fragmentSource) {
+    return programRecord(linkProgram(vertexSource, fragmentSource, "Shader compile: ", "Shader link: "));
 }
 
 }  // namespace zorv::render

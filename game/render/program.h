@@ -36,6 +36,21 @@ struct ProgramRecord {
 // weights 2, eye capture 3.
 ProgramRecord programFor(std::string_view vertexSource, std::string_view fragmentSource);
 
+// A program whose shaders were handed to the driver and linked without asking for the result,
+// so that compilation overlaps other work; finishProgram asks.
+struct PendingProgram {
+    std::uint32_t program = 0, vs = 0, fs = 0;
+};
+PendingProgram startProgram(std::string_view vertexSource, std::string_view fragmentSource);
+// Whether the driver has finished compiling and linking. Only `parallel` compilation
+// (KHR_parallel_shader_compile enabled) can say so without waiting; otherwise true.
+bool programCompleted(const PendingProgram& p, bool parallel);
+// Waits for the result if needed; returns the linked program or throws std::runtime_error with
+// the compile prefix and the failing shader's log, or the link prefix and the program's log.
+std::uint32_t finishProgram(PendingProgram& p, const std::string& compilePrefix, const std::string& linkPrefix);
+// The uniform locations of a linked lit or depth program, with its texture units fixed.
+ProgramRecord programRecord(std::uint32_t program);
+
 // Shared by the post-processing programs: compiles and links with the given error prefixes
 // (e.g. "Shader compile: ", "Shader link: "); throws std::runtime_error.
 std::uint32_t linkProgram(std::string_view vertexSource, std::string_view fragmentSource,

@@ -49,18 +49,28 @@ Renderer::Renderer(const std::string& canvasSelector, const Display& initialDisp
                      detail.data());
     };
     if (!gl.create(canvasSelector)) throw std::runtime_error(kNoWebGL2);
-    program = programFor(VERT, FRAG);
-    depthProgram = programFor(VERT, DEPTH);
+    parallelCompile_ = gl.enableExtension("KHR_parallel_shader_compile");
     white = texture({255, 255, 255, 255});
     setupShadow();
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);  // every surface is two-sided as far as rasterisation goes
     size_ = gl.canvasSize();
     resize();
+    // Started last and asked for at first use, so that compilation overlaps the page's next
+    // steps (in the background where the browser compiles in parallel).
+    pendingLit_ = startProgram(VERT, FRAG);
+    pendingDepth_ = startProgram(VERT, DEPTH);
+    programsPending_ = true;
 }
 
 Renderer::~Renderer() {
     post.reset();
+    for (PendingProgram* p : {&pendingLit_, &pendingDepth_}) {
+        if (!p->program) continue;
+        glDeleteShader(p->vs);
+        glDeleteShader(p->fs);
+        glDeleteProgram(p->program);
+    }
     clearObjects();
     glDeleteProgram(program.program);
     glDeleteProgram(depthProgram.program);
@@ -71,6 +81,37 @@ Renderer::~Renderer() {
 
 Mat4 Renderer::defaultLightVP() {
     return M::mul(M::ortho(-9, 9, -6, 8, 0.1, 30), M::look({-7, 13, 9}, {0, 0, 0}));
+}
+
+bool Renderer::programsReady() {
+    if (!programsPending_) return true;
+    if (!programCompleted(pendingLit_, parallelCompile_) || !programCompleted(pendingDepth_, parallelCompile_))
+        return false;
+    finishPrograms();
+    return true;
+}
+
+void Renderer::finishPrograms() {
+    if (!programsPending_) return;
+    programsPending_ = false;
+    try {
+        program = programRecord(finishProgram(pendingLit_, "Shader compile: ", "Shader link: "));
+        depthProgram = programRecord(finishProgram(pendingDepth_, "Shader compile: ", "Shader link: "));
+    } catch (...) {
+        // Neither program is usable: free what is left so a later call cannot draw with it.
+        for (PendingProgram* p : {&pendingLit_, &pendingDepth_}) {
+            if (p->program) {
+                glDeleteShader(p->vs);
+                glDeleteShader(p->fs);
+                glDeleteProgram(p->program);
+                *p = {};
+            }
+        }
+        if (program.program) glDeleteProgram(program.program);
+        program = {};
+        programsPending_ = false;
+        throw;
+    }
 }
 
 ProgramRecord Renderer::programFor(std::string_view vertexSource, std::string_view fragmentSource) {
@@ -98,12 +139,16 @@ void Renderer::setupShadow() {
 }
 
 TextureHandle Renderer::texture(const std::uint8_t* rgba, int width, int height) {
+    return texture([&] { glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba); });
+}
+
+TextureHandle Renderer::texture(const std::function<void()>& uploadLevel0) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    uploadLevel0();
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -194,6 +239,7 @@ void Renderer::resize() {
 }
 
 void Renderer::draw(std::span<const DrawObject* const> list, const ProgramRecord& p, bool shadowPass) {
+    finishPrograms();
     glUseProgram(p.program);
     if (p.has(Uniform::LightDir)) {
         const Lighting& light = lighting ? *lighting : LIGHT_DEFAULT;

@@ -99,12 +99,20 @@ struct DrawStats {
 
 class Renderer {
 public:
-    // Creates the WebGL2 context on the canvas matched by `canvasSelector` and both programs.
-    // Throws std::runtime_error with kNoWebGL2 without WebGL2, or with a shader's error.
+    // Creates the WebGL2 context on the canvas matched by `canvasSelector` and starts both
+    // programs. Throws std::runtime_error with kNoWebGL2 without WebGL2.
     explicit Renderer(const std::string& canvasSelector, const Display& display = {});
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
+
+    // The lit and depth programs compile while the page goes on after construction. True once
+    // both are linked and ready to draw with (finishing them then); never waits for the driver
+    // where parallel compilation lets it ask. Throws a shader's error.
+    bool programsReady();
+    // Makes both programs ready, waiting for the driver if needed; throws a shader's error.
+    // Every draw does this first.
+    void finishPrograms();
 
     // Compiles and links a program with its uniform locations (see program.h).
     static ProgramRecord programFor(std::string_view vertexSource, std::string_view fragmentSource);
@@ -113,6 +121,9 @@ public:
     // trilinear, repeating; or a 1x1 texture from four bytes.
     TextureHandle texture(const std::uint8_t* rgba, int width, int height);
     TextureHandle texture(const std::array<std::uint8_t, 4>& raw);
+    // The same texture set-up with level 0 filled by `uploadLevel0` (for images the browser
+    // decoded, uploaded without passing through memory).
+    TextureHandle texture(const std::function<void()>& uploadLevel0);
     GpuMesh mesh(const MeshData& data);
     // Replaces a mesh's vertices (the cloth, every frame); the vertex count must not grow.
     void updateVertices(const GpuMesh& mesh, std::span<const float> vertices);
@@ -195,6 +206,9 @@ private:
     PixelSize size_{};
     DrawStats stats_;
     std::vector<const DrawObject*> frameList_;
+    PendingProgram pendingLit_, pendingDepth_;
+    bool programsPending_ = false;
+    bool parallelCompile_ = false;
 };
 
 }  // namespace zorv::render

@@ -108,6 +108,22 @@ export function createRenderer(engine: EngineModule, selector: string): Renderer
   return renderer;
 }
 
+/** Frames the programs may keep compiling before the page waits for them. */
+const PROGRAM_PATIENCE_FRAMES = 240;
+
+/**
+ * Resolves once the renderer's programs, compiled while boot goes on, are linked; asks once
+ * per frame without waiting, and rejects with the shader's error.
+ */
+export async function programsReady(engine: EngineModule): Promise<void> {
+  for (let frame = 0; ; frame++) {
+    const state = engine.rendererPrograms(frame >= PROGRAM_PATIENCE_FRAMES);
+    if (state === 'ready') return;
+    if (state !== 'pending') throw new Error(state);
+    await new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
+  }
+}
+
 /** The renderer once created. */
 export function pageRenderer(): RendererHandle | null {
   return renderer;

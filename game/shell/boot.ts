@@ -1,11 +1,11 @@
 // Boot: creates the engine's objects in their fixed order, then hands over to the title menu.
 import { bindAudioButton, SoundSystem } from '../audio/sound';
-import { createRenderer } from '../render/renderer';
+import { createRenderer, programsReady } from '../render/renderer';
 import { MenuFlames } from '../render/menu_flames';
 import { arenaForMatch, initArenas } from '../stages/arena';
 import { InputManager } from '../controls/input_manager';
 import { syncSettings } from './apply_settings';
-import { installPlatoTexture, loadAssets, publishAssetAutomation } from '../fighter/assets';
+import { HEAD_KEYS, installPlatoTexture, loadAssets, publishAssetAutomation } from '../fighter/assets';
 import { createAutomation } from './automation';
 import { touchFirstDevice } from './device';
 import { onGameEvent } from './events';
@@ -19,7 +19,7 @@ import { watchControllerChip } from './notices/controller_chip';
 import { bindModals } from './modals/index';
 import { setMatchActions } from './modals/match_modal';
 import { setPauseActions } from './modals/pause_menu';
-import { renderPortraits } from './portraits';
+import { PortraitJobs } from './portraits';
 import { settings } from './settings';
 import { syncStageUI } from './stage_choice';
 import { installLoadingCard } from './screens/loading_card';
@@ -103,14 +103,22 @@ async function bootSteps(): Promise<void> {
   // 4. The characters' meshes and textures.
   mark('assets');
   status('Assembling the fighters…');
-  const assets = await loadAssets(engine, (fraction) => progress(0.85 * fraction));
-  shell.assets = { keys: assets.keys, portraits: [] };
+  // Each portrait is requested as soon as its head is in; the GPU draws it meanwhile.
+  const portraits: string[] = [];
+  const programs = programsReady(engine);
+  programs.catch(() => {});  // reported through the portraits
+  const portraitJobs = new PortraitJobs(engine, portraits, programs);
+  const assets = await loadAssets(engine, (fraction) => progress(0.85 * fraction), (key) => {
+    const k = (HEAD_KEYS as readonly string[]).indexOf(key);
+    if (k >= 0) portraitJobs.request(k);
+  });
+  shell.assets = { keys: assets.keys, portraits };
   publishAssetAutomation(engine, assets, installPlatoTexture(engine));
 
   // 5. One portrait per fighter for the select screen.
   mark('portraits');
   status('Rendering the character portraits…');
-  await renderPortraits(engine, shell.assets.portraits);
+  await portraitJobs.finished();
   progress(0.94);
 
   // 6. The default arena.

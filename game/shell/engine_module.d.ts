@@ -51,6 +51,8 @@ export interface EngineModule {
   /** Creates the page's renderer on a canvas; "" on success, else the message to show. */
   rendererCreate(selector: string, display: DisplayInfo): string;
   rendererVersion(): string;
+  /** The renderer's programs: "ready", "pending" (still compiling; never with `wait`) or the shader's error. */
+  rendererPrograms(wait: boolean): string;
   /** The page's renderer (owned by the engine: never delete the handle). */
   pageRenderer(): RendererHandle;
   // Camera director (game/render/director.ts describes the records).
@@ -67,10 +69,19 @@ export interface EngineModule {
   /** Uploads RGBA rows (top first) as the texture of `key`, replacing an earlier one. */
   /** RGBA rows at `address` (`length` bytes) in the module memory; "" or the error. */
   assetsAddTexture(key: string, address: number, length: number, width: number, height: number): string;
+  /** Uploads `pendingTextureImage` (a decoded image, `width` x `height`) as the texture of `key`. */
+  assetsAddTextureImage(key: string, width: number, height: number): string;
+  /** The image assetsAddTextureImage uploads; set just before the call. */
+  pendingTextureImage?: ImageBitmap | null;
   assetsMakeHandTexture(): string;
   assetsInfo(key: string): AssetInfo | null;
   /** Copies of a loaded mesh's 16-float vertices and indices. */
   assetsMeshData(key: string): { v: Float32Array; i: Uint32Array } | null;
+  /** Starts drawing one asset alone (as assetsRenderView) with its pixels read back later; a ticket, 0 on failure. */
+  assetsRequestView(key: string, eye: Vec3, at: Vec3, fov: number, width: number, height: number,
+                    tint: Vec3 | null): number;
+  /** A requested view's RGBA rows (top first) once the GPU has finished, else null; `wait` reads now. */
+  assetsCollectView(ticket: number, wait: boolean): Uint8Array | null;
   /** One asset drawn alone in its rest pose; RGBA rows top first, or null. */
   assetsRenderView(key: string, eye: Vec3, at: Vec3, fov: number, width: number, height: number,
                    tint: Vec3 | null): Uint8Array | null;

@@ -1,6 +1,7 @@
 // The character-select portraits: each fighter's head drawn alone off-screen (256 × 284) from
-// a fixed close camera and kept as a PNG data address, one per display frame so that boot
-// never blocks the page for the whole roster at once.
+// a fixed close camera and kept as a PNG data address. A portrait is requested as soon as its
+// head is loaded; the engine reads its pixels back behind a fence, and the page takes them once
+// the GPU has finished, so neither the readback nor the PNG encoding holds up a frame.
 import { HEAD_KEYS } from '../fighter/assets';
 import type { EngineModule, Vec3 } from './engine_module';
 
@@ -10,11 +11,13 @@ const EYE: Vec3 = [0, 1.975, 1.03];
 const AT: Vec3 = [0, 1.942, -0.02];
 const FOV = 0.43;
 const WHITE: Vec3 = [1, 1, 1];
+/** Frames a readback may stay unfinished before it is taken anyway (waiting for the GPU). */
+const PATIENCE_FRAMES = 90;
 
 const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
 
-/** RGBA rows, top row first, as a PNG data address. */
-function pngDataAddress(rgba: Uint8Array, width: number, height: number): string {
+/** RGBA rows, top row first, as a PNG data address; the browser encodes off the page's thread. */
+async function pngDataAddress(rgba: Uint8Array, width: number, height: number): Promise<string> {
   const canvas = document.createElement('canvas');
   canvas.width = width;
   canvas.height = height;
@@ -23,19 +26,52 @@ function pngDataAddress(rgba: Uint8Array, width: number, height: number): string
   const image = context.createImageData(width, height);
   image.data.set(rgba);
   context.putImageData(image, 0, 0);
-  return canvas.toDataURL('image/png');
+  const blob = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, 'image/png'));
+  if (!blob) throw new Error('Portrait encoding unavailable');
+  return new Promise((resolve, reject) => {
+    const reader = new FileReader();
+    reader.onload = () => resolve(String(reader.result));
+    reader.onerror = () => reject(new Error('Portrait encoding unavailable'));
+    reader.readAsDataURL(blob);
+  });
 }
 
-/**
- * Renders one portrait per roster entry, in roster order, into `out`. The engine's off-screen
- * view restores the renderer's camera, view-projection and shadow switch and frees its target
- * after every portrait, also when the target cannot be completed (then it returns nothing).
- */
-export async function renderPortraits(engine: EngineModule, out: string[]): Promise<void> {
-  for (let k = 0; k < HEAD_KEYS.length; k++) {
-    if (k > 0) await nextFrame();
-    const rgba = engine.assetsRenderView(HEAD_KEYS[k], EYE, AT, FOV, PORTRAIT_WIDTH, PORTRAIT_HEIGHT, WHITE);
-    if (!rgba) throw new Error('Portrait framebuffer unavailable');
-    out.push(pngDataAddress(rgba, PORTRAIT_WIDTH, PORTRAIT_HEIGHT));
+/** The RGBA rows of a requested view, polled once per frame until the GPU has finished it. */
+async function collect(engine: EngineModule, ticket: number): Promise<Uint8Array> {
+  for (let frame = 0; ; frame++) {
+    const rgba = engine.assetsCollectView(ticket, frame >= PATIENCE_FRAMES);
+    if (rgba) return rgba;
+    await nextFrame();
+  }
+}
+
+/** Portraits in roster order: requested one by one, finished in the background. */
+export class PortraitJobs {
+  private readonly jobs = new Map<number, Promise<void>>();
+
+  /**
+   * `out[k]` receives fighter k's portrait when it is done; nothing is drawn before `programs`
+   * (the renderer's programs, still compiling) resolves.
+   */
+  constructor(private readonly engine: EngineModule, private readonly out: string[],
+              private readonly programs: Promise<void>) {}
+
+  /** Requests the portrait of fighter k (its head must be loaded); once per fighter. */
+  request(k: number): void {
+    if (this.jobs.has(k)) return;
+    const done = this.programs.then(() => {
+      const ticket = this.engine.assetsRequestView(HEAD_KEYS[k], EYE, AT, FOV, PORTRAIT_WIDTH, PORTRAIT_HEIGHT, WHITE);
+      if (!ticket) throw new Error('Portrait framebuffer unavailable');
+      return collect(this.engine, ticket);
+    }).then((rgba) => pngDataAddress(rgba, PORTRAIT_WIDTH, PORTRAIT_HEIGHT))
+      .then((url) => { this.out[k] = url; });
+    done.catch(() => {});  // reported by finished()
+    this.jobs.set(k, done);
+  }
+
+  /** Requests whatever is missing and resolves once every fighter's portrait is there. */
+  async finished(): Promise<void> {
+    for (let k = 0; k < HEAD_KEYS.length; k++) this.request(k);
+    await Promise.all(this.jobs.values());
   }
 }

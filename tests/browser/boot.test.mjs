@@ -73,6 +73,28 @@ describe('boot', () => {
       await noGL.close();
     }
   });
+
+  test('a scene shader that does not compile stops the boot with the compiler\'s message', async () => {
+    const page = await browser.newPage({ viewport: { width: 640, height: 360 } });
+    // The scene's vertex shader (the one with the bone palette) loses its entry point.
+    await page.addInitScript(() => {
+      const source = WebGL2RenderingContext.prototype.shaderSource;
+      WebGL2RenderingContext.prototype.shaderSource = function (shader, text) {
+        return source.call(this, shader, text.includes('uBones') ? text.replace('void main', 'void broken') : text);
+      };
+    });
+    await page.goto(server.url);
+    await page.waitForFunction(() => window.ZORV_ERROR, null, { timeout: 180000 });
+    const state = await page.evaluate(() => ({
+      status: document.getElementById('load-status').textContent,
+      loading: !document.getElementById('loading').hidden,
+      automation: typeof window.ZORV,
+      game: window.game,
+    }));
+    assert.match(state.status, /^Shader compile: .*main/i);
+    assert.deepEqual({ ...state, status: undefined }, { status: undefined, loading: true, automation: 'undefined', game: undefined });
+    await page.close();
+  });
 });
 
 describe('a local match driven through ZORV.step', () => {
@@ -221,6 +243,27 @@ describe('the live objects a driver holds', () => {
       return out;
     });
 
+    // A view read back once the GPU has finished it is the same image as one read at once.
+    const views = await page.evaluate(async () => {
+      const args = ['socrates', [0, 1.975, 1.03], [0, 1.942, -0.02], 0.43, 64, 72, [1, 1, 1]];
+      const now = ZORV_ASSETS.view(...args);
+      const ticket = ZORV_ASSETS.requestView(...args);
+      let late = null;
+      for (let frame = 0; frame < 600 && !late; frame++) {
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+        late = ZORV_ASSETS.collectView(ticket);
+      }
+      let covered = 0;
+      for (let k = 3; k < now.length; k += 4) if (now[k] > 0) covered++;
+      return {
+        ticket: ticket > 0,
+        same: !!late && late.length === now.length && now.every((v, k) => v === late[k]),
+        covered: covered > 64 * 72 * 0.1,
+        again: ZORV_ASSETS.collectView(ticket, true),
+        portraits: ZORV.assets.portraits.filter((p) => p.startsWith('data:image/png;base64,')).length,
+      };
+    });
+    assert.deepEqual(views, { ticket: true, same: true, covered: true, again: null, portraits: 12 });
     assert.equal(result.sameObject, true);
     assert.equal(result.beforeStart, 'menu');
     assert.deepEqual(result.refusals, [
