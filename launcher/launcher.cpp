@@ -45,6 +45,7 @@ std::vector<std::string> browserArguments(const std::string& address, const std:
 }
 
 bool openWindow(const std::string& address) {
+  if (!os::canShowWindows()) return false;
   for (const std::string& browser : browsers()) {
     if (!os::exists(browser)) continue;
     std::vector<std::string> arguments = browserArguments(address, profileDir());

@@ -26,7 +26,7 @@ std::vector<std::string> browserArguments(const std::string& address, const std:
 
 // Starts the first browser that exists and starts, and waits until it ends. A browser that
 // fails within a short grace time counts as not started. False when no browser could be
-// started.
+// started, or there is no graphical session to show a window in.
 bool openWindow(const std::string& address);
 
 // Hands the address to the system's default browser and returns at once.

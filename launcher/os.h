@@ -47,6 +47,9 @@ std::optional<int> waitAtMost(Process process, int milliseconds);
 // Lets the process run on without anyone waiting for it.
 void release(Process process);
 
+// Whether a browser window can be shown at all: false where there is no graphical session.
+bool canShowWindows();
+
 // Arguments the browser needs after the window's own on this platform and account.
 std::vector<std::string> extraBrowserArguments();
 

@@ -101,6 +101,16 @@ void release(Process process) {
   }
 }
 
+bool canShowWindows() {
+#ifdef __linux__
+  // Without an X or Wayland display a browser can only fail, and on a busy machine it takes
+  // longer to give up than the launcher waits to see whether it started.
+  return !env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty();
+#else
+  return true;
+#endif
+}
+
 std::vector<std::string> extraBrowserArguments() {
   // Chromium refuses to run as root with its sandbox on, and ends at once saying so.
   if (::geteuid() == 0) return {"--no-sandbox"};

@@ -115,6 +115,8 @@ std::optional<int> waitAtMost(Process process, int milliseconds) {
 
 void release(Process process) { ::CloseHandle(reinterpret_cast<HANDLE>(process.handle)); }
 
+bool canShowWindows() { return true; }
+
 // The browser runs sandboxed under any Windows account; the window's own arguments suffice.
 std::vector<std::string> extraBrowserArguments() { return {}; }
 

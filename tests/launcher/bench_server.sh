@@ -43,6 +43,7 @@ sleep 1
 answer=$(curl -s -o /dev/null --max-time 20 -w '%{http_code} in %{time_total}s' "$ADDRESS/zorv-ping" || true)
 echo "1000 idle connections: $(ls "/proc/$server/task" | wc -l) threads in the launcher; /zorv-ping: $answer"
 sleep 11
+threads=$(ls "/proc/$server/task" | wc -l)
 open=0
 for fd in "${idle[@]}"; do
   # A closed connection reads end-of-file at once; an open one times out (status above 128).
@@ -51,4 +52,4 @@ for fd in "${idle[@]}"; do
   if ((status > 128)); then open=$((open + 1)); fi
   exec {fd}<&-
 done
-echo "after 12 s: $open of them still open, $(ls "/proc/$server/task" | wc -l) threads"
+echo "12 s later: $open of them still open, $threads threads in the launcher"

@@ -107,9 +107,11 @@ function makeSandbox({ programs = [], broken = [] } = {}) {
   return sandbox;
 }
 
-function launcherEnv(sandbox, { hold = false, plan } = {}) {
+// A display to open windows on is named unless `display` is false (nothing connects to it).
+function launcherEnv(sandbox, { hold = false, plan, display = true } = {}) {
   return {
     PATH: sandbox.bin,
+    ...(display ? { DISPLAY: ':0' } : {}),
     HOME: sandbox.root,
     XDG_DATA_HOME: sandbox.data,
     FAKE_LOG: sandbox.log,
@@ -120,8 +122,8 @@ function launcherEnv(sandbox, { hold = false, plan } = {}) {
 
 // `uid` runs the launcher under another account (the sandbox is handed to it); `output`
 // collects what it writes (it is not a terminal).
-function startLauncher(sandbox, { hold = false, plan, uid } = {}) {
-  const options = { env: launcherEnv(sandbox, { hold, plan }), stdio: ['ignore', 'pipe', 'pipe'] };
+function startLauncher(sandbox, { hold = false, plan, uid, display } = {}) {
+  const options = { env: launcherEnv(sandbox, { hold, plan, display }), stdio: ['ignore', 'pipe', 'pipe'] };
   if (uid !== undefined) {
     for (const entry of fs.readdirSync(sandbox.root, { recursive: true })) {
       fs.chownSync(path.join(sandbox.root, entry), uid, uid);
@@ -371,6 +373,17 @@ describe('a browser that ends on its own', () => {
     const { child } = startLauncher(sandbox, { plan: { 'google-chrome': failAtOnce, chromium: failAtOnce } });
     await waitFor('the hand-off', () => sandbox.started().some((entry) => entry.name === 'xdg-open'));
     assert.deepEqual(sandbox.started().map((entry) => entry.name), ['google-chrome', 'chromium', 'xdg-open']);
+    assert.equal(await pingStatus(), 200);
+    assert.equal(child.exitCode, null);
+    await killAll();
+  });
+
+  test('without a display no browser is started: the default browser gets the address and serving goes on', async () => {
+    await waitFor('a free port', portFree);
+    const sandbox = makeSandbox({ programs: ['chromium', 'xdg-open'] });
+    const { child } = startLauncher(sandbox, { display: false });
+    await waitFor('the hand-off', () => sandbox.started().length > 0);
+    assert.deepEqual(sandbox.started(), [{ name: 'xdg-open', args: [ADDRESS] }]);
     assert.equal(await pingStatus(), 200);
     assert.equal(child.exitCode, null);
     await killAll();
