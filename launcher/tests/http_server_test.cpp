@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,12 +120,13 @@ TEST(HttpServer, IdleConnectionsGiveWayToNewOnesBeyondTheBound) {
   const net::Socket late = server.connect();
   ASSERT_TRUE(late.valid());
   EXPECT_TRUE(answeredOk(ping(late)));
-  // Room was made by closing connections that sat idle.
+  // Eleven taken on with room for four: seven idle ones were closed, the rest stay open.
+  // (Each socket gets a moment of its own once the shared wait has run out.)
   const auto deadline = net::Clock::now() + 2s;
   int closed = 0;
-  for (const net::Socket& socket : idle) closed += closedSilently(socket, deadline);
-  EXPECT_GE(closed, 1);
-  EXPECT_LE(closed, 7) << "no more than eleven connections less four slots";
+  for (const net::Socket& socket : idle)
+    closed += closedSilently(socket, std::max(deadline, net::Clock::now() + 100ms));
+  EXPECT_EQ(closed, 7);
 }
 
 TEST(HttpServer, ClosesAConnectionWhosePeerStopsReading) {
