@@ -137,7 +137,9 @@ TEST(HttpServer, ClosesAConnectionWhosePeerStopsReading) {
   ::setsockopt(static_cast<int>(stalled.handle()), SOL_SOCKET, SO_RCVBUF, &bufferBytes,
                sizeof bufferBytes);
   ASSERT_TRUE(net::sendAll(stalled, "GET /big HTTP/1.1\r\nHost: x\r\n\r\n", net::Clock::now() + 5s));
-  std::this_thread::sleep_for(1500ms);  // reads nothing meanwhile
+  // Once the reply has begun, read nothing for well over the send time-out.
+  ASSERT_EQ(net::waitReadable(stalled, net::Clock::now() + 10s), net::Wait::kReady);
+  std::this_thread::sleep_for(1500ms);
   EXPECT_LT(readUntilClosed(stalled).size(), bigBody().size()) << "the reply was given up";
 
   const net::Socket next = server.connect();
