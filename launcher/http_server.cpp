@@ -1,11 +1,15 @@
 #include "http_server.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <condition_variable>
 #include <ctime>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
@@ -88,12 +92,17 @@ std::string httpDate() {
   return text;
 }
 
-// Buffered reading from one connection.
+// Buffered reading from one connection. Every wait for more bytes ends after the idle time,
+// and at the deadline (the end of the time allowed for a request head) if one is set.
 class Reader {
  public:
-  explicit Reader(const net::Socket& socket) : socket_(socket) {}
+  Reader(const net::Socket& socket, std::chrono::milliseconds idle)
+      : socket_(socket), idle_(idle) {}
 
   enum class Line { kOk, kEnd, kTooLong };
+
+  void setDeadline(net::Clock::time_point deadline) { deadline_ = deadline; }
+  bool hasBuffered() const { return start_ < buffer_.size(); }
 
   // The next line without its CR LF (a bare LF ends a line too), counting its bytes against
   // `budget`.
@@ -132,6 +141,8 @@ class Reader {
       buffer_.erase(0, start_);
       start_ = 0;
     }
+    const net::Clock::time_point deadline = std::min(net::Clock::now() + idle_, deadline_);
+    if (net::waitReadable(socket_, deadline) != net::Wait::kReady) return false;
     char chunk[16384];
     const size_t got = net::receive(socket_, chunk, sizeof chunk);
     if (got == 0) return false;
@@ -140,6 +151,8 @@ class Reader {
   }
 
   const net::Socket& socket_;
+  const std::chrono::milliseconds idle_;
+  net::Clock::time_point deadline_ = net::Clock::time_point::max();
   std::string buffer_;
   size_t start_ = 0;
 };
@@ -263,7 +276,9 @@ bool serveRequest(const net::Socket& socket, Reader& reader, const Router& route
     }
   }
 
-  // The handlers take no body, but it must be read off the connection before the next request.
+  // The handlers take no body, but it must be read off the connection before the next request;
+  // it may take as long as it keeps coming.
+  reader.setDeadline(net::Clock::time_point::max());
   const bool chunked = !transferEncoding.empty();
   if (chunked && !equalsIgnoringCase(trim(transferEncoding), "chunked"))
     return sendError(socket, 501), false;
@@ -295,7 +310,99 @@ bool serveRequest(const net::Socket& socket, Reader& reader, const Router& route
   return !close;
 }
 
-void serveConnection(net::Socket socket, const Router& router) {
+// The connections being served, so that one waiting idly for its next request can make
+// room for a new one when all slots are taken.
+class Connections {
+ public:
+  struct Slot {
+    std::intptr_t handle;  // the connection thread's socket
+    bool idle = false;
+    net::Clock::time_point idleSince;
+    std::atomic<bool> evicted{false};  // set under the lock; the idle wait reads it without
+  };
+
+  explicit Connections(std::size_t capacity) : capacity_(std::max<std::size_t>(capacity, 1)) {}
+
+  // Blocks until a new connection can be taken on.
+  void waitForRoom() {
+    std::unique_lock lock(mutex_);
+    roomChanged_.wait(lock, [&] { return hasRoom(); });
+  }
+
+  // Counts the connection in, closing the longest-idle one first when all slots are taken.
+  std::shared_ptr<Slot> admit(const net::Socket& socket) {
+    std::unique_lock lock(mutex_);
+    roomChanged_.wait(lock, [&] { return hasRoom(); });
+    if (slots_.size() >= capacity_) {
+      const auto oldest = std::min_element(slots_.begin(), slots_.end(), [](const auto& a, const auto& b) {
+        return a->idle != b->idle ? a->idle : a->idleSince < b->idleSince;
+      });
+      Slot& evicted = **oldest;
+      evicted.evicted = true;
+      net::shutdown(evicted.handle);  // still open: its thread closes it only after leave()
+      slots_.erase(oldest);
+    }
+    auto slot = std::make_shared<Slot>();
+    slot->handle = socket.handle();
+    slots_.push_back(slot);
+    return slot;
+  }
+
+  // Marks the connection as waiting for its next request (evictable) or busy with one. False
+  // when it has been evicted and must close.
+  bool setIdle(Slot& slot, bool idle) {
+    std::lock_guard lock(mutex_);
+    if (slot.evicted) return false;
+    slot.idle = idle;
+    if (idle) {
+      slot.idleSince = net::Clock::now();
+      roomChanged_.notify_all();
+    }
+    return true;
+  }
+
+  // Counts the connection out, before its socket closes.
+  void leave(const Slot& slot) {
+    std::lock_guard lock(mutex_);
+    const auto found = std::find_if(slots_.begin(), slots_.end(),
+                                    [&](const auto& entry) { return entry.get() == &slot; });
+    if (found != slots_.end()) slots_.erase(found);
+    roomChanged_.notify_all();
+  }
+
+ private:
+  bool hasRoom() const {
+    return slots_.size() < capacity_ ||
+           std::any_of(slots_.begin(), slots_.end(), [](const auto& slot) { return slot->idle; });
+  }
+
+  const std::size_t capacity_;
+  std::mutex mutex_;
+  std::condition_variable roomChanged_;
+  std::vector<std::shared_ptr<Slot>> slots_;
+};
+
+// Waits for the first byte of the next request while the connection may be evicted. The wait
+// is cut into short slices so an eviction is noticed even where closing a socket for both
+// directions does not wake a waiting thread.
+bool awaitRequest(const net::Socket& socket, const Reader& reader, Connections& connections,
+                  Connections::Slot& slot, std::chrono::milliseconds idle) {
+  if (reader.hasBuffered()) return connections.setIdle(slot, false);  // pipelined
+  if (!connections.setIdle(slot, true)) return false;
+  const net::Clock::time_point deadline = net::Clock::now() + idle;
+  for (;;) {
+    if (slot.evicted) return false;
+    const net::Clock::time_point slice = std::min(deadline, net::Clock::now() + std::chrono::seconds(1));
+    const net::Wait wait = net::waitReadable(socket, slice);
+    if (wait == net::Wait::kReady) break;
+    if (wait == net::Wait::kFailed || net::Clock::now() >= deadline) return false;
+  }
+  return connections.setIdle(slot, false);
+}
+
+void serveConnection(net::Socket socket, std::shared_ptr<Connections::Slot> slot,
+                     std::shared_ptr<Connections> connections, const Router& router,
+                     const Limits& limits) {
 #ifdef _WIN32
   const BOOL on = TRUE;
 #else
@@ -304,9 +411,15 @@ void serveConnection(net::Socket socket, const Router& router) {
   // Replies go out whole; no waiting to coalesce the last segment.
   ::setsockopt(static_cast<decltype(::socket(0, 0, 0))>(socket.handle()), IPPROTO_TCP, TCP_NODELAY,
                reinterpret_cast<const char*>(&on), sizeof on);
-  Reader reader(socket);
-  while (serveRequest(socket, reader, router)) {
+  net::setSendTimeout(socket, limits.send);
+  Reader reader(socket, limits.idle);
+  for (;;) {
+    const net::Clock::time_point headDeadline = net::Clock::now() + limits.head;
+    if (!awaitRequest(socket, reader, *connections, *slot, limits.idle)) break;
+    reader.setDeadline(headDeadline);
+    if (!serveRequest(socket, reader, router)) break;
   }
+  connections->leave(*slot);
 }
 
 }  // namespace
@@ -346,14 +459,22 @@ void Router::dispatch(const Request& request, Response& response) const {
   }
 }
 
-void serve(const net::Socket& listener, const Router& router) {
+void serve(const net::Socket& listener, const Router& router, const Limits& limits) {
+  // Shared with the connection threads, which may outlive this call.
+  auto connections = std::make_shared<Connections>(limits.connections);
   for (;;) {
+    // A full house with nobody idle leaves new connections in the listen queue.
+    connections->waitForRoom();
     net::Socket connection = net::accept(listener);
     if (!connection.valid()) return;
+    auto slot = connections->admit(connection);
     try {
-      std::thread(serveConnection, std::move(connection), std::cref(router)).detach();
+      std::thread(serveConnection, std::move(connection), slot, connections, std::cref(router),
+                  limits)
+          .detach();
     } catch (const std::system_error&) {
       // No thread to be had: this connection is dropped (its socket closed), the rest go on.
+      connections->leave(*slot);
     }
   }
 }

@@ -1,9 +1,12 @@
 // A small HTTP/1.1 server for the loopback page server: persistent connections, one thread
-// per connection, routes by URL path for every request method, no time-outs. Written here
+// per connection up to a limit, routes by URL path for every request method, and time-outs
+// for peers that hold a connection without asking for anything. Written here
 // rather than taken from a library because the Windows build must serve exactly as the
 // native one does, and the packaged cpp-httplib is a Linux-only shared library.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -47,10 +50,24 @@ class Router {
   std::vector<std::pair<std::string, Handler>> routes_;
 };
 
+// How long a peer may keep the server waiting, and how many connections it serves at once.
+struct Limits {
+  // Longest wait for the next byte from the peer, also for a request to begin.
+  std::chrono::milliseconds idle;
+  // The whole request head, from the moment the server waits for it.
+  std::chrono::milliseconds head;
+  // Longest a reply may go without the peer taking any of it.
+  std::chrono::milliseconds send;
+  // Connections served at once. A new one beyond this takes the place of the connection that
+  // has waited longest for its next request; when every one is busy, it waits to be accepted.
+  std::size_t connections;
+};
+
 // Serves connections from the listener until accepting fails for good. The server fills in
 // the framing (Date, Content-Length, a plain-text Content-Type where the handler set none);
-// HEAD replies carry the headers without the body.
-void serve(const net::Socket& listener, const Router& router);
+// HEAD replies carry the headers without the body. The router must outlive every connection,
+// which may end after this returns.
+void serve(const net::Socket& listener, const Router& router, const Limits& limits);
 
 // Decodes %XX escapes; false on a malformed escape.
 bool percentDecode(std::string_view encoded, std::string& decoded);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "http_probe.h"
@@ -10,6 +11,17 @@
 #include "page.h"
 
 namespace zorv {
+namespace {
+
+// A browser that ends this soon with a failure status never showed a window (refused to run,
+// no display to open one on); one that ran longer was a window the player closed.
+constexpr int kStartGraceMilliseconds = 2000;
+
+// The page server's guards against connections that hold on without asking for anything.
+constexpr http::Limits kServerLimits{std::chrono::seconds(10), std::chrono::seconds(30),
+                                     std::chrono::seconds(30), 256};
+
+}  // namespace
 
 std::vector<std::string> browsers() { return os::browserCandidates(); }
 
@@ -33,11 +45,16 @@ std::vector<std::string> browserArguments(const std::string& address, const std:
 }
 
 bool openWindow(const std::string& address) {
+  if (!os::canShowWindows()) return false;
   for (const std::string& browser : browsers()) {
     if (!os::exists(browser)) continue;
-    const auto process = os::start(browser, browserArguments(address, profileDir()));
+    std::vector<std::string> arguments = browserArguments(address, profileDir());
+    for (std::string& extra : os::extraBrowserArguments()) arguments.push_back(std::move(extra));
+    const auto process = os::start(browser, arguments);
     if (!process) continue;
-    os::wait(*process);
+    const std::optional<int> earlyEnd = os::waitAtMost(*process, kStartGraceMilliseconds);
+    if (earlyEnd && *earlyEnd != 0) continue;
+    if (!earlyEnd) os::wait(*process);
     return true;
   }
   return false;
@@ -81,10 +98,15 @@ int launcherMain() {
   static const http::Router router = makeRouter();
   net::Socket listener = net::listenLoopback(kPort);
   if (!listener.valid()) os::exitProcess(1);
-  std::thread([listener = std::move(listener)] { http::serve(listener, router); }).detach();
+  std::thread([listener = std::move(listener)] {
+    http::serve(listener, router, kServerLimits);
+  }).detach();
   os::sleepMilliseconds(150);
+  os::tellUser(std::string("Zorvane is serving the game at ") + kPageAddress);
 
   if (openWindow(kPageAddress)) return 0;
+  os::tellUser(std::string("No browser window could be opened: open ") + kPageAddress +
+               " in a web browser to play (Ctrl+C stops the server).");
   openDefault(kPageAddress);
   os::blockForever();
 }

@@ -24,8 +24,9 @@ std::string profileDir();
 // The browser command line: an application window on the address with its own profile.
 std::vector<std::string> browserArguments(const std::string& address, const std::string& profile);
 
-// Starts the first browser that exists and starts, and waits until it ends. False when no
-// browser could be started.
+// Starts the first browser that exists and starts, and waits until it ends. A browser that
+// fails within a short grace time counts as not started. False when no browser could be
+// started, or there is no graphical session to show a window in.
 bool openWindow(const std::string& address);
 
 // Hands the address to the system's default browser and returns at once.

@@ -69,11 +69,11 @@ sockaddr_in loopback(std::uint16_t port) {
   return address;
 }
 
-// Waits until the socket is ready to read (or write); false at the deadline or on failure.
-bool waitReady(const Socket& socket, bool forWrite, Clock::time_point deadline) {
+// Waits until the socket is ready to read (or write).
+Wait waitReady(const Socket& socket, bool forWrite, Clock::time_point deadline) {
   for (;;) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
+    if (left.count() <= 0) return Wait::kTimedOut;
 #ifdef _WIN32
     // select rather than WSAPoll: older WSAPoll never reports a refused connection.
     fd_set readable, writable, failed;
@@ -85,13 +85,13 @@ bool waitReady(const Socket& socket, bool forWrite, Clock::time_point deadline) 
     timeval timeout{static_cast<long>(left.count() / 1000),
                     static_cast<long>(left.count() % 1000 * 1000)};
     const int ready = ::select(0, &readable, &writable, &failed, &timeout);
-    if (ready < 0 || FD_ISSET(native(socket), &failed)) return false;
-    if (ready > 0) return true;
+    if (ready < 0 || FD_ISSET(native(socket), &failed)) return Wait::kFailed;
+    if (ready > 0) return Wait::kReady;
 #else
     pollfd entry{native(socket), static_cast<short>(forWrite ? POLLOUT : POLLIN), 0};
     const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
-    if (ready < 0 && !interrupted()) return false;
-    if (ready > 0) return true;
+    if (ready < 0 && !interrupted()) return Wait::kFailed;
+    if (ready > 0) return Wait::kReady;
 #endif
   }
 }
@@ -164,7 +164,7 @@ Socket connectLoopback(std::uint16_t port, Clock::time_point deadline) {
   const sockaddr_in address = loopback(port);
   if (::connect(native(socket), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
     return socket;
-  if (!connectPending() || !waitReady(socket, true, deadline)) return {};
+  if (!connectPending() || waitReady(socket, true, deadline) != Wait::kReady) return {};
   int error = 0;
   socklen_t length = sizeof error;
   if (::getsockopt(native(socket), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&error),
@@ -172,6 +172,36 @@ Socket connectLoopback(std::uint16_t port, Clock::time_point deadline) {
       error != 0)
     return {};
   return socket;
+}
+
+std::uint16_t localPort(const Socket& socket) {
+  sockaddr_in address{};
+  socklen_t length = sizeof address;
+  if (::getsockname(native(socket), reinterpret_cast<sockaddr*>(&address), &length) != 0) return 0;
+  return ntohs(address.sin_port);
+}
+
+void shutdown(std::intptr_t handle) {
+#ifdef _WIN32
+  ::shutdown(static_cast<NativeSocket>(handle), SD_BOTH);
+#else
+  ::shutdown(static_cast<NativeSocket>(handle), SHUT_RDWR);
+#endif
+}
+
+void setSendTimeout(const Socket& socket, std::chrono::milliseconds timeout) {
+#ifdef _WIN32
+  const DWORD value = static_cast<DWORD>(timeout.count());
+#else
+  const timeval value{static_cast<time_t>(timeout.count() / 1000),
+                      static_cast<suseconds_t>(timeout.count() % 1000 * 1000)};
+#endif
+  ::setsockopt(native(socket), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&value),
+               sizeof value);
+}
+
+Wait waitReadable(const Socket& socket, Clock::time_point deadline) {
+  return waitReady(socket, false, deadline);
 }
 
 bool sendAll(const Socket& socket, std::string_view data) {
@@ -188,7 +218,7 @@ bool sendAll(const Socket& socket, std::string_view data) {
 
 bool sendAll(const Socket& socket, std::string_view data, Clock::time_point deadline) {
   while (!data.empty()) {
-    if (!waitReady(socket, true, deadline)) return false;
+    if (waitReady(socket, true, deadline) != Wait::kReady) return false;
     const size_t chunk = std::min<size_t>(data.size(), size_t{1} << 30);
     const auto sent = ::send(native(socket), data.data(), static_cast<IoSize>(chunk), kSendFlags);
     if (sent < 0 && (interrupted() || wouldBlock())) continue;
@@ -211,7 +241,7 @@ std::size_t receive(const Socket& socket, char* buffer, std::size_t size,
                     Clock::time_point deadline) {
   const size_t chunk = std::min<size_t>(size, size_t{1} << 30);
   for (;;) {
-    if (!waitReady(socket, false, deadline)) return 0;
+    if (waitReady(socket, false, deadline) != Wait::kReady) return 0;
     const auto got = ::recv(native(socket), buffer, static_cast<IoSize>(chunk), 0);
     if (got < 0 && (interrupted() || wouldBlock())) continue;
     return got > 0 ? static_cast<std::size_t>(got) : 0;

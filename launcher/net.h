@@ -42,6 +42,21 @@ Socket accept(const Socket& listener);
 // Connects to 127.0.0.1:port, giving up at the deadline.
 Socket connectLoopback(std::uint16_t port, Clock::time_point deadline);
 
+// The port a listener was given (for a listener asked for port 0).
+std::uint16_t localPort(const Socket& socket);
+
+// Ends both directions of the connection whose socket handle this is, wherever the socket
+// is kept; a thread waiting on it wakes up (where the platform wakes it).
+void shutdown(std::intptr_t handle);
+
+// A blocking send that makes no progress for this long fails.
+void setSendTimeout(const Socket& socket, std::chrono::milliseconds timeout);
+
+enum class Wait { kReady, kTimedOut, kFailed };
+
+// Waits until there is something to receive (data, or the end of the stream).
+Wait waitReadable(const Socket& socket, Clock::time_point deadline);
+
 // Sends everything (blocking socket). False when the connection failed.
 bool sendAll(const Socket& socket, std::string_view data);
 

@@ -39,8 +39,22 @@ std::optional<Process> start(const std::string& program, const std::vector<std::
 // Blocks until the process ends; its status is not reported.
 void wait(Process process);
 
+// Waits at most `milliseconds` for the process to end. Its exit status when it ended in time
+// (a process ended by a signal counts as non-zero), and the process is then done with;
+// nothing while it still runs, and it still needs `wait` or `release`.
+std::optional<int> waitAtMost(Process process, int milliseconds);
+
 // Lets the process run on without anyone waiting for it.
 void release(Process process);
+
+// Whether a browser window can be shown at all: false where there is no graphical session.
+bool canShowWindows();
+
+// Arguments the browser needs after the window's own on this platform and account.
+std::vector<std::string> extraBrowserArguments();
+
+// One line for whoever started the launcher from a terminal; nothing without one.
+void tellUser(const std::string& line);
 
 // The program and arguments that hand an address to the system's default browser.
 struct Command {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
@@ -76,12 +77,50 @@ void wait(Process process) {
   }
 }
 
+std::optional<int> waitAtMost(Process process, int milliseconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  for (;;) {
+    int status = 0;
+    const pid_t ended = ::waitpid(static_cast<pid_t>(process.handle), &status, WNOHANG);
+    if (ended < 0 && errno == EINTR) continue;
+    if (ended < 0) return std::nullopt;  // left to `wait`, as if the browser still ran
+    if (ended > 0) {
+      if (WIFEXITED(status)) return WEXITSTATUS(status);
+      return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 void release(Process process) {
   // Reap it in the background so it leaves no zombie behind.
   try {
     std::thread([process] { wait(process); }).detach();
   } catch (const std::system_error&) {
   }
+}
+
+bool canShowWindows() {
+#ifdef __linux__
+  // Without an X or Wayland display a browser can only fail, and on a busy machine it takes
+  // longer to give up than the launcher waits to see whether it started.
+  return !env("DISPLAY").empty() || !env("WAYLAND_DISPLAY").empty();
+#else
+  return true;
+#endif
+}
+
+std::vector<std::string> extraBrowserArguments() {
+  // Chromium refuses to run as root with its sandbox on, and ends at once saying so.
+  if (::geteuid() == 0) return {"--no-sandbox"};
+  return {};
+}
+
+void tellUser(const std::string& line) {
+  if (!::isatty(STDOUT_FILENO)) return;
+  std::fputs((line + "\n").c_str(), stdout);
+  std::fflush(stdout);
 }
 
 Command defaultBrowserHandOff(const std::string& address) {

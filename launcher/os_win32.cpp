@@ -102,7 +102,26 @@ void wait(Process process) {
   ::CloseHandle(handle);
 }
 
+std::optional<int> waitAtMost(Process process, int milliseconds) {
+  const HANDLE handle = reinterpret_cast<HANDLE>(process.handle);
+  // A failed wait is left to `wait`, as if the browser still ran.
+  if (::WaitForSingleObject(handle, static_cast<DWORD>(milliseconds)) != WAIT_OBJECT_0)
+    return std::nullopt;
+  DWORD status = 0;
+  if (!::GetExitCodeProcess(handle, &status)) status = 1;
+  ::CloseHandle(handle);
+  return static_cast<int>(status);
+}
+
 void release(Process process) { ::CloseHandle(reinterpret_cast<HANDLE>(process.handle)); }
+
+bool canShowWindows() { return true; }
+
+// The browser runs sandboxed under any Windows account; the window's own arguments suffice.
+std::vector<std::string> extraBrowserArguments() { return {}; }
+
+// A GUI-subsystem program has no terminal to write to.
+void tellUser(const std::string&) {}
 
 Command defaultBrowserHandOff(const std::string& address) {
   // The system folder's copy by full path, so no rundll32 planted beside the launcher or in

@@ -55,8 +55,9 @@ function portFree() {
   });
 }
 
-// A stand-in browser (or xdg-open): appends its name and arguments to $FAKE_LOG, then,
-// when $FAKE_HOLD names a file, keeps running until that file appears.
+// A stand-in browser (or xdg-open): appends its name and arguments to $FAKE_LOG, then ends as
+// $FAKE_PLAN says for its name ({ status, ms }), or, when $FAKE_HOLD names a file, keeps
+// running until that file appears.
 function writeFakeProgram(bin, name) {
   const file = path.join(bin, name);
   fs.writeFileSync(
@@ -66,8 +67,11 @@ const fs = require('node:fs');
 const path = require('node:path');
 fs.appendFileSync(process.env.FAKE_LOG,
   JSON.stringify({ name: path.basename(process.argv[1]), args: process.argv.slice(2) }) + '\\n');
+const plan = JSON.parse(process.env.FAKE_PLAN ?? '{}')[path.basename(process.argv[1])];
 const hold = process.env.FAKE_HOLD;
-if (hold) {
+if (plan) {
+  setTimeout(() => process.exit(plan.status), plan.ms);
+} else if (hold) {
   const giveUp = Date.now() + 30000;
   const timer = setInterval(() => {
     if (fs.existsSync(hold) || Date.now() > giveUp) clearInterval(timer);
@@ -90,10 +94,10 @@ function makeSandbox({ programs = [], broken = [] } = {}) {
     log: path.join(root, 'started.jsonl'),
     hold: path.join(root, 'release'),
     profile: path.join(root, 'data', 'Zorvane', 'window'),
+    // The records written so far; a line still being written is left for the next look.
     started() {
-      return fs.existsSync(this.log)
-        ? fs.readFileSync(this.log, 'utf8').trim().split('\n').map((line) => JSON.parse(line))
-        : [];
+      if (!fs.existsSync(this.log)) return [];
+      return fs.readFileSync(this.log, 'utf8').split('\n').slice(0, -1).map((line) => JSON.parse(line));
     },
   };
   fs.mkdirSync(sandbox.bin);
@@ -103,24 +107,45 @@ function makeSandbox({ programs = [], broken = [] } = {}) {
   return sandbox;
 }
 
-function startLauncher(sandbox, { hold = false } = {}) {
-  const env = {
+// A display to open windows on is named unless `display` is false (nothing connects to it).
+function launcherEnv(sandbox, { hold = false, plan, display = true } = {}) {
+  return {
     PATH: sandbox.bin,
+    ...(display ? { DISPLAY: ':0' } : {}),
     HOME: sandbox.root,
     XDG_DATA_HOME: sandbox.data,
     FAKE_LOG: sandbox.log,
     ...(hold ? { FAKE_HOLD: sandbox.hold } : {}),
+    ...(plan ? { FAKE_PLAN: JSON.stringify(plan) } : {}),
   };
-  const child = spawn(LAUNCHER, [], { env, stdio: 'ignore' });
+}
+
+// `uid` runs the launcher under another account (the sandbox is handed to it); `output`
+// collects what it writes (it is not a terminal).
+function startLauncher(sandbox, { hold = false, plan, uid, display } = {}) {
+  const options = { env: launcherEnv(sandbox, { hold, plan, display }), stdio: ['ignore', 'pipe', 'pipe'] };
+  if (uid !== undefined) {
+    for (const entry of fs.readdirSync(sandbox.root, { recursive: true })) {
+      fs.chownSync(path.join(sandbox.root, entry), uid, uid);
+    }
+    fs.chownSync(sandbox.root, uid, uid);
+    Object.assign(options, { uid, gid: uid });
+  }
+  const child = spawn(LAUNCHER, [], options);
+  let output = '';
+  child.stdout.on('data', (chunk) => { output += chunk; });
+  child.stderr.on('data', (chunk) => { output += chunk; });
   spawned.add(child);
   const exited = new Promise((resolve) => child.once('exit', (code, signal) => resolve({ code, signal })));
   exited.then(() => spawned.delete(child));
-  return { child, exited };
+  return { child, exited, output: () => output };
 }
 
 async function killAll() {
   await Promise.all(
     [...spawned].map((child) => new Promise((resolve) => {
+      // One that has ended already sends no further exit event.
+      if (child.exitCode !== null || child.signalCode !== null) return resolve();
       child.once('exit', resolve);
       child.kill('SIGKILL');
     })),
@@ -174,7 +199,9 @@ function headerNames(reply) {
   return Object.keys(reply.headers).sort();
 }
 
-const BROWSER_ARGUMENTS = (profile) => [
+// Chromium runs as root only without its sandbox, so the launcher adds that argument then.
+const RUNS_AS_ROOT = process.getuid() === 0;
+const BROWSER_ARGUMENTS = (profile, root = RUNS_AS_ROOT) => [
   `--app=${ADDRESS}`,
   `--user-data-dir=${profile}`,
   '--start-maximized',
@@ -183,6 +210,7 @@ const BROWSER_ARGUMENTS = (profile) => [
   '--no-default-browser-check',
   '--disable-features=Translate',
   '--window-name=Zorvane',
+  ...(root ? ['--no-sandbox'] : []),
 ];
 
 describe('a copy serving without a browser', () => {
@@ -200,6 +228,7 @@ describe('a copy serving without a browser', () => {
     assert.deepEqual(handOff, { name: 'xdg-open', args: [ADDRESS] });
     assert.equal(served.child.exitCode, null);
     assert.equal(await pingStatus(), 200);
+    assert.equal(served.output(), '', 'no terminal, no word');
   });
 
   test('the liveness route answers "zorv 0.29" as plain text', async () => {
@@ -263,6 +292,34 @@ describe('a copy serving without a browser', () => {
     assert.equal(replies[4].body.toString(), 'zorv 0.29');
   });
 
+  test('connections that send nothing do not keep the liveness route from answering', async () => {
+    const idle = await Promise.all(Array.from({ length: 500 }, () => new Promise((resolve, reject) => {
+      const socket = net.connect(PORT, HOST, () => resolve(socket));
+      socket.on('error', reject);
+    })));
+    try {
+      // Well before the idle connections could time out.
+      const response = await fetch(`${ADDRESS}zorv-ping`, { signal: AbortSignal.timeout(5000) });
+      assert.equal(response.status, 200);
+      assert.equal(await response.text(), 'zorv 0.29');
+    } finally {
+      idle.forEach((socket) => socket.destroy());
+    }
+  });
+
+  test('a burst of page requests all get the whole page', async () => {
+    const stored = fs.readFileSync(`${PAGE_HTML}.gz`);
+    const bodies = await Promise.all(Array.from({ length: 16 }, () => new Promise((resolve, reject) => {
+      http.get({ host: HOST, port: PORT, path: '/', agent: false }, (res) => {
+        const chunks = [];
+        res.on('data', (chunk) => chunks.push(chunk));
+        res.on('end', () => resolve(Buffer.concat(chunks)));
+        res.on('error', reject);
+      }).on('error', reject);
+    })));
+    for (const body of bodies) assert.ok(body.equals(stored), 'the stored gzip member, whole');
+  });
+
   test('a second start opens its window on the running copy, or hands off, and ends with status 0', async () => {
     for (const programs of [['chromium', 'xdg-open'], ['xdg-open']]) {
       const second = makeSandbox({ programs });
@@ -303,6 +360,95 @@ describe('a copy with a browser', () => {
     assert.deepEqual(await exited, { code: 0, signal: null });
     assert.deepEqual(sandbox.started().map((entry) => entry.name), ['google-chrome']);
     assert.equal(await pingStatus(), null, 'the server ended with the process');
+  });
+});
+
+describe('a browser that ends on its own', () => {
+  after(killAll);
+
+  test('a browser that fails at once is no window: the next one is tried, then the default browser, and serving goes on', async () => {
+    await waitFor('a free port', portFree);
+    const sandbox = makeSandbox({ programs: ['google-chrome', 'chromium', 'xdg-open'] });
+    const failAtOnce = { status: 1, ms: 0 };
+    const { child } = startLauncher(sandbox, { plan: { 'google-chrome': failAtOnce, chromium: failAtOnce } });
+    await waitFor('the hand-off', () => sandbox.started().some((entry) => entry.name === 'xdg-open'));
+    assert.deepEqual(sandbox.started().map((entry) => entry.name), ['google-chrome', 'chromium', 'xdg-open']);
+    assert.equal(await pingStatus(), 200);
+    assert.equal(child.exitCode, null);
+    await killAll();
+  });
+
+  test('without a display no browser is started: the default browser gets the address and serving goes on', async () => {
+    await waitFor('a free port', portFree);
+    const sandbox = makeSandbox({ programs: ['chromium', 'xdg-open'] });
+    const { child } = startLauncher(sandbox, { display: false });
+    await waitFor('the hand-off', () => sandbox.started().length > 0);
+    assert.deepEqual(sandbox.started(), [{ name: 'xdg-open', args: [ADDRESS] }]);
+    assert.equal(await pingStatus(), 200);
+    assert.equal(child.exitCode, null);
+    await killAll();
+  });
+
+  // Past the grace time a browser that ends was a window the player closed, whatever its status.
+  for (const status of [0, 1]) {
+    test(`a browser that runs 3 s and ends with status ${status} was a window: the launcher ends`, async () => {
+      await waitFor('a free port', portFree);
+      const sandbox = makeSandbox({ programs: ['chromium', 'xdg-open'] });
+      const { exited } = startLauncher(sandbox, { plan: { chromium: { status, ms: 3000 } } });
+      assert.deepEqual(await exited, { code: 0, signal: null });
+      assert.deepEqual(sandbox.started().map((entry) => entry.name), ['chromium']);
+    });
+  }
+});
+
+describe('the account the launcher runs under', () => {
+  after(killAll);
+
+  // As root the browser gets a ninth argument; anyone else gets exactly eight.
+  const accounts = [{ root: true, uid: 0 }, { root: false, uid: 65534 }];
+  for (const { root, uid } of accounts) {
+    const runnable = RUNS_AS_ROOT || !root;
+    test(`${root ? 'as root' : 'as an ordinary user'} the browser gets ${root ? 'nine' : 'eight'} arguments`,
+      { skip: !runnable && 'needs root' }, async () => {
+        await waitFor('a free port', portFree);
+        const sandbox = makeSandbox({ programs: ['chromium', 'xdg-open'] });
+        const options = { plan: { chromium: { status: 0, ms: 0 } } };
+        if (RUNS_AS_ROOT && !root) options.uid = uid;
+        const { exited } = startLauncher(sandbox, options);
+        assert.deepEqual(await exited, { code: 0, signal: null });
+        assert.deepEqual(sandbox.started(), [{ name: 'chromium', args: BROWSER_ARGUMENTS(sandbox.profile, root) }]);
+      });
+  }
+});
+
+describe('a launcher started from a terminal', () => {
+  test('says where it serves, and where to go when no window opens', async () => {
+    await waitFor('a free port', portFree);
+    const sandbox = makeSandbox({ programs: ['xdg-open'] });
+    // `script` gives the launcher a terminal of its own and copies what it writes; it ends
+    // when the launcher does.
+    const terminal = spawn('/usr/bin/script', ['-qefc', `exec ${LAUNCHER}`, '/dev/null'], {
+      env: { ...launcherEnv(sandbox), SHELL: '/bin/sh' },
+      stdio: ['pipe', 'pipe', 'ignore'],
+    });
+    let output = '';
+    terminal.stdout.on('data', (chunk) => { output += chunk; });
+    const ended = new Promise((resolve) => terminal.once('exit', resolve));
+    try {
+      const lines = await waitFor('two lines', () => {
+        const said = output.split(/\r?\n/).filter(Boolean);
+        return said.length >= 2 && said;
+      });
+      assert.equal(lines.length, 2);
+      assert.match(lines[0], /serving the game at http:\/\/127\.0\.0\.1:18519\/$/);
+      assert.match(lines[1], /No browser window could be opened: open http:\/\/127\.0\.0\.1:18519\/ in a web browser/);
+      assert.equal(await pingStatus(), 200);
+    } finally {
+      const children = fs.readFileSync(`/proc/${terminal.pid}/task/${terminal.pid}/children`, 'utf8');
+      for (const pid of children.trim().split(/\s+/).filter(Boolean)) process.kill(Number(pid), 'SIGKILL');
+      await ended;
+      await waitFor('the launcher to end', portFree);
+    }
   });
 });
 
