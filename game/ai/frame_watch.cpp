@@ -11,9 +11,21 @@ namespace {
 
 bool onFloor(const Fighter& f) { return !(f.y > 0); }
 
+// Records filled every few steps keep room for the longest label and throw style, so that the
+// step never touches the heap once a match runs (the fight code reserves the same).
+void reserveText(Move& m) {
+    m.label.reserve(48);
+    m.throwStyle.reserve(24);
+}
+void reserveText(FrameMeasurement& m) {
+    m.label.reserve(48);
+    reserveText(m.move);
+}
+
 void finish(FightGame& game, FrameMeasurement& m) {
     m.done = true;
     m.doneFrame = game.frame;
+    reserveText(game.fdLast.value);
     game.fdLast = game.fd;
     if (!game.sandbox) {
         Fighter& att = game.fighters[m.att == 1 ? 1 : 0];
@@ -35,6 +47,12 @@ std::string keyOf(const Move& a) {
     return a.key;
 }
 
+void reserveFrameData(FightGame& game) {
+    for (auto& s : game.fdStart) reserveText(s.value.move);
+    reserveText(game.fd.value);
+    reserveText(game.fdLast.value);
+}
+
 void attackStarted(FightGame& game, Fighter& f) {
     if (!f.attack) return;
     game.attackCounter += 1;
@@ -42,6 +60,7 @@ void attackStarted(FightGame& game, Fighter& f) {
     f.atkKey = keyOf(*f.attack);
     if (game.sandbox) return;
     FrameStart& s = game.fdStart[f.index == 1 ? 1 : 0].value;
+    reserveText(s.move);
     s.id = f.atkId;
     s.key = f.atkKey;
     s.move = *f.attack;
@@ -62,6 +81,7 @@ void strikeResolved(FightGame& game, Fighter& f, Fighter& o, const Move& a, cons
     if (!landed && !blocked) return;
 
     FrameMeasurement& m = game.fd.value;
+    reserveText(m);
     m.att = f.index;
     m.def = o.index;
     m.character = f.character;

@@ -70,6 +70,8 @@ struct ContactBefore {
 };
 ContactBefore contactBefore(const FightGame& game, const Fighter& o);
 void strikeResolved(FightGame& game, Fighter& f, Fighter& o, const Move& a, const ContactBefore& before);
+// Gives the frame-data records room for their longest texts, so that steps never allocate.
+void reserveFrameData(FightGame& game);
 // `visualBefore` and `fightBefore`: the visible frame counter and whether the phase was
 // "fight" before the step.
 void watchFrameData(FightGame& game, double visualBefore, bool fightBefore);

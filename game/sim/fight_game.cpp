@@ -149,6 +149,7 @@ void FightGame::start(std::string_view matchMode, const MatchSelection& selectio
     for (auto& s : fdStart) s.reset();
     fd.reset();
     fdLast.reset();
+    reserveFrameData(*this);
     newRound();
     chooseIntroOrder();
     resetCpuMemory();
