@@ -14,9 +14,12 @@ const ROSTER = JSON.parse(engine.rosterJson()).length;
 function time(label, repeats, body) {
   body();  // warm up
   const t0 = process.hrtime.bigint();
+  const cpu0 = process.cpuUsage();
   for (let i = 0; i < repeats; i++) body();
+  const cpu = process.cpuUsage(cpu0);
   const ms = Number(process.hrtime.bigint() - t0) / 1e6 / repeats;
-  console.log(`${label}: ${ms.toFixed(1)} ms`);
+  // CPU time as well: on a shared machine the wall clock includes waiting for a core.
+  console.log(`${label}: ${ms.toFixed(1)} ms wall, ${((cpu.user + cpu.system) / 1000 / repeats).toFixed(1)} ms CPU`);
 }
 
 time('wasm frame table, one character (Thales)', 5, () => engine.frameTableFresh(0));
