@@ -1,4 +1,5 @@
 // Boot: creates the engine's objects in their fixed order, then hands over to the title menu.
+import { bindFrameData } from '../ai/index';
 import { bindAudioButton, SoundSystem } from '../audio/sound';
 import { createRenderer, programsReady } from '../render/renderer';
 import { MenuFlames } from '../render/menu_flames';
@@ -157,6 +158,7 @@ async function bootSteps(): Promise<void> {
   syncSettings();
   syncSelection();
   bindHud();
+  bindFrameData();
   onMatchStarted(resetHudForMatch);
   watchControllerChip();
 

@@ -48,6 +48,24 @@ export interface EngineModule {
   palettesJson(): string;
   /** Number of tunic palettes. */
   paletteCount(): number;
+  // Frame data (game/ai): tables measured in private sandbox games, as JSON.
+  /** The frame table of a character (built on first use; "[]" while it is being built). */
+  frameTable(char: number): string;
+  frameTableReady(char: number): boolean;
+  /** A table measured afresh, past the cache. */
+  frameTableFresh(char: number): string;
+  /** {move, measurement} of a measurement over the distances, or null when the move cannot start. */
+  frameMeasure(char: number, key: string, block: boolean): string;
+  frameSimOnce(char: number, key: string, block: boolean, distance: number): string;
+  frameKeyOf(key: string, label: string): string;
+  /** The best punisher's entry, or null. */
+  frameBestPunisher(char: number, advantage: number): string;
+  /** Move records by id (move key, or "d:" + key made crouching). */
+  frameMoveRecords(char: number): string;
+  frameCellText(known: boolean, value: number, tag: string, hitCell: boolean): string;
+  frameColourClass(known: boolean, value: number, tag: string): string;
+  /** Draws the hitbox display for this frame; the pieces drawn as JSON. */
+  hitboxesDraw(on: boolean): string;
   /** Creates the page's renderer on a canvas; "" on success, else the message to show. */
   rendererCreate(selector: string, display: DisplayInfo): string;
   rendererVersion(): string;

@@ -5,6 +5,7 @@ import { pageRenderer, reportDisplay } from '../render/renderer';
 import { animateArena } from '../stages/arena';
 import { settings } from './settings';
 import { drawFighters } from '../fighter/visuals';
+import { drawHitboxes } from '../ai/hitboxes';
 import { updateHUD } from './hud/hud';
 import { DEFAULT_FOG, shell } from './state';
 import { loadingCardHidesScene } from './screens/loading_card';
@@ -43,6 +44,8 @@ export function renderScene(dt: number): void {
   // Dynamic objects of this frame: the fighters' visuals (none on the title menu), then, outside
   // menus, the effects' objects.
   drawFighters(dt);
+  // The training hitbox display goes over the freshly posed fighters.
+  drawHitboxes();
 
   // Outside menus the arena animates (its clock stands still while paused; the walls fade in
   // real time).

@@ -54,7 +54,7 @@ bool isPick(const FighterPick& p) {
 
 FightGame::FightGame(EventSink sink) : FightGame(std::move(sink), platformSeed()) {}
 
-FightGame::FightGame(EventSink sink, std::uint32_t seed) : onEvent(std::move(sink)), random(seed) {
+FightGame::FightGame(EventSink sink, std::uint32_t seed) : onEvent(std::move(sink)), random(GameRandom::mulberry32(seed)) {
     fighters[0] = newFighter(0, 0, 0);
     fighters[1] = newFighter(1, 1, 1);
     resetStats();
@@ -145,6 +145,11 @@ void FightGame::start(std::string_view matchMode, const MatchSelection& selectio
     viewYaw = 0;
     resetStats();
     paused = false;
+    // A new match measures afresh; the attack serial keeps counting.
+    for (auto& s : fdStart) s.reset();
+    fd.reset();
+    fdLast.reset();
+    reserveFrameData(*this);
     newRound();
     chooseIntroOrder();
     resetCpuMemory();
@@ -378,6 +383,13 @@ Snapshot FightGame::snapshot() const {
 // The step
 
 void FightGame::step(const InputRecord& p1, const InputRecord& p2) {
+    const double visualBefore = visualFrame;
+    const bool fightBefore = phase == "fight" && !paused;
+    stepCore(p1, p2);
+    watchFrameData(*this, visualBefore, fightBefore);
+}
+
+void FightGame::stepCore(const InputRecord& p1, const InputRecord& p2) {
     // Work on copies: callers may reuse their records, and the pre-step filters them.
     std::array<InputRecord, 2> inputs{p1, p2};
     if (phase == "fight" && !paused) {

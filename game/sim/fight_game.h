@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "ai/frame_watch.h"
 #include "sim/events.h"
 #include "sim/fighter.h"
 #include "sim/hit_test.h"
@@ -118,7 +119,7 @@ public:
 
     // Not part of the state.
     EventSink onEvent;
-    Mulberry32 random;
+    GameRandom random;
 
     // State: plain data, in record order.
     std::string mode = "cpu";
@@ -149,6 +150,14 @@ public:
     bool touchBuffer = false;
     // Id of the arena the match is played on (STAGES); an unknown id plays on the first stage.
     std::string stage = "aegean";
+    // Frame data. The attack serial counts every move started in this game and is never reset,
+    // so ids stay unique and a copied state continues identically. A sandbox is a private
+    // measurement game: it keeps no move starts and teaches the CPU nothing.
+    double attackCounter = 0;
+    bool sandbox = false;
+    std::array<Nullable<FrameStart>, 2> fdStart;
+    Nullable<FrameMeasurement> fd;      // the measurement in progress (or just finished)
+    Nullable<FrameMeasurement> fdLast;  // the last finished one
 
     template <class V> void visit(V& v) {
         v("mode", mode); v("difficulty", difficulty); v("phase", phase);
@@ -160,6 +169,8 @@ public:
         v("winner", winner); v("resultYaw", resultYaw); v("introLength", introLength);
         v("introFirst", introFirst); v("contactDeadlock", contactDeadlock);
         v("touchBuffer", touchBuffer); v("stage", stage);
+        v("attackCounter", attackCounter); v("sandbox", sandbox); v("fdStart", fdStart);
+        v("fd", fd); v("fdLast", fdLast);
     }
 
     // Starts a match in mode "cpu", "local" or "training". Otherwise it throws
@@ -240,6 +251,7 @@ public:
     const PoseCaptures* drawnPoses = nullptr;
 
 private:
+    void stepCore(const InputRecord& p1, const InputRecord& p2);
     void preStepBookkeeping(std::array<InputRecord, 2>& inputs);
     void wakeUpChoices(std::array<InputRecord, 2>& inputs);
     InputRecord ai(Fighter& self, Fighter& other);

@@ -225,6 +225,9 @@ struct Fighter {
     Nullable<BreakStruggle> brk;
     Nullable<Poison> poison;
     bool parried = false;
+    // Frame data: the serial number and table key of the move started last.
+    double atkId = 0;
+    std::string atkKey;
 
     template <class V> void visit(V& v) {
         v("index", index); v("char", character); v("palette", palette);
@@ -268,6 +271,7 @@ struct Fighter {
         v("bouncePending", bouncePending); v("bounced", bounced); v("noTech", noTech);
         v("landFrame", landFrame); v("techWindow", techWindow);
         v("brk", brk); v("poison", poison); v("parried", parried);
+        v("atkId", atkId); v("atkKey", atkKey);
     }
 };
 

@@ -8,6 +8,7 @@
 #include "sim/detmath.h"
 #include "sim/fight_game.h"
 #include "sim/geometry.h"
+#include "sim/moves.h"
 #include "sim/roster.h"
 
 namespace zorv {
@@ -33,6 +34,13 @@ GameEvent getupEvent(const Fighter& f) {
 }
 
 }  // namespace
+
+const char* groundBounceKey(double character) {
+    if (!(character >= 0) || character >= static_cast<double>(BOUNCE.size()) ||
+        character != std::floor(character))
+        return nullptr;
+    return BOUNCE[static_cast<std::size_t>(character)];
+}
 
 void FightGame::beginGetup(Fighter& f) {
     f.state = "getup";

@@ -53,6 +53,10 @@ extern const std::array<StringRouteTable, kRosterSize> STRING_ROUTES;
 const StringRouteTable& stringRoute(const Fighter& f);
 const StringRouteTable& stringRouteOf(double character);
 
+// The key of the character's ground-bounce move (it bounces an airborne or counter-hit rival
+// off the floor once per combo), or null for an index outside the roster.
+const char* groundBounceKey(double character);
+
 // The suggested string the training panel shows for character c, e.g. "1 › 2 › 3 › f+4".
 std::string trainRoute(double character);
 

@@ -19,7 +19,7 @@ using json::Value;
 // Replaces the live game's state with `next`, keeping the live event sink and random source.
 void commit(FightGame& game, FightGame&& next) {
     FightGame::EventSink sink = std::move(game.onEvent);
-    const Mulberry32 random = game.random;
+    const GameRandom random = game.random;
     game = std::move(next);
     game.onEvent = std::move(sink);
     game.random = random;

@@ -430,6 +430,7 @@ bool FightGame::beginAttack(Fighter& f, std::string_view key) {
         a.active += 1;
         a.recovery -= 1;
     }
+    attackStarted(*this, f);
     return true;
 }
 
@@ -589,7 +590,9 @@ void FightGame::hit(Fighter& f, Fighter& o, const Move& a) {
             o.input.guard = true;
             o.blocking = true;
         }
+        const ContactBefore before = contactBefore(*this, o);
         const Resolution r = resolveBlow(*this, f, o, a);
+        strikeResolved(*this, f, o, a, before);
         if (grace) {
             o.input.guard = heldGuard;
             o.blocking = wasBlocking;

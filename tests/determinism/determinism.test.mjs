@@ -30,3 +30,15 @@ for (const plan of SCRIPTS) {
     }
   });
 }
+
+test('native and WebAssembly measure identical frame tables', async () => {
+  const { createRequire } = await import('node:module');
+  const require = createRequire(import.meta.url);
+  const engine = await require(process.env.ZORV_ENGINE_JS || join(ROOT, 'build/wasm/game/engine.js'))();
+  for (const char of [0, 5, 11]) {
+    const native = execFileSync(NATIVE, ['--frame-table', String(char)], { encoding: 'utf8' }).trim();
+    const wasm = engine.frameTableFresh(char);
+    assert.ok(JSON.parse(native).length >= 15, `table of ${char}`);
+    assert.equal(wasm, native, `table of fighter ${char}`);
+  }
+});

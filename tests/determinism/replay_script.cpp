@@ -1,12 +1,16 @@
 // Plays a scripted match (see scripts.mjs for the format) natively and prints the state
-// checksum of every 30th step: "<step> <checksum>" per line.
+// checksum of every 30th step: "<step> <checksum>" per line. With --frame-table it prints a
+// character's measured frame table as JSON instead.
 //   replay_script <script-file>
+//   replay_script --frame-table <roster-index>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include "ai/frame_json.h"
 #include "sim/fight_game.h"
 #include "sim/input.h"
 #include "sim/state.h"
@@ -36,6 +40,10 @@ zorv::InputRecord parseInput(const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--frame-table") {
+        std::printf("%s\n", zorv::frameTableJson(zorv::buildFrameTable(std::atof(argv[2]))).c_str());
+        return 0;
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: replay_script <script-file>\n");
         return 2;

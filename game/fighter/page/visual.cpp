@@ -224,6 +224,8 @@ PageFighters& fighters() {
 
 const FighterVisual* pageFighterVisual(int slot) { return fighters().visuals[slot == 1 ? 1 : 0].get(); }
 
+const PoseCaptures& pagePoseCaptures() { return fighters().captures; }
+
 namespace {
 
 // A blow on the displayed game: the struck visual records where it landed and starts its

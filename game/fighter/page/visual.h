@@ -83,4 +83,7 @@ void drawPageFighters(bool menuFighters = false);
 // The page's two visuals (null before the first fight is drawn), for diagnostics.
 const FighterVisual* pageFighterVisual(int slot);
 
+// The joints captured from the two drawn rigs (stamped with the game frame they were drawn on).
+const PoseCaptures& pagePoseCaptures();
+
 }  // namespace zorv::fighter

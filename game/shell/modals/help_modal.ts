@@ -5,7 +5,8 @@ import { shell } from '../state';
 import {
   basicsRows, deviceNote, initialDevice, moveRows, storeDevice, type Device,
 } from './command_list';
-import { inputId, movesOf, moveName, moveNotation, type MoveInput } from './move_data';
+import { cellText, colourClass, frameTable, type FrameEntry } from '../../ai/frame_data';
+import { movesOf, moveName, moveNotation, type MoveRecord } from './move_data';
 import { rosterCount, shortName, stanceName } from './roster_names';
 
 declare global {
@@ -22,17 +23,14 @@ const state = {
   full: false,
 };
 
-/** Rows of the full table, in table order; crouching variants beside their standing moves. */
-const TABLE_ROWS: readonly MoveInput[] = [
-  ...['lp', 'rp', 'lk', 'rk', 'df1', 'df2', 'f2', 'f3', 'f4', 'bothK'].map((key) => ({ key, crouch: false })),
-  ...['lk', 'rk', 'bothK'].map((key) => ({ key, crouch: true })),
-  ...['special', 'rise', 'throw', 'throwR'].map((key) => ({ key, crouch: false })),
-  { key: 'throw', crouch: true },
-  { key: 'super', crouch: false },
-];
+/** Rows of the frame-data table, in table order (d1-d4: lp, rp, lk, rk made crouching). */
+const TABLE_KEYS = [
+  'lp', 'rp', 'lk', 'rk', 'df1', 'df2', 'f2', 'f3', 'f4', 'bothK', 'd1', 'd2', 'd3', 'd4',
+  'special', 'rise', 'throw', 'throwR', 'super',
+] as const;
 
-/** Notation of the moves whose label carries only a name. */
-const NOTATION: Record<string, string> = { special: '1+2', rise: 'd+1+2', super: 'SUPER' };
+/** Notation of the keys without a table entry. */
+const NOTATION: Record<string, string> = { throw: '1+3', throwR: '2+4', super: 'SUPER' };
 
 /** Player 1's fighter: the one in the match, else the selection's. */
 function playerOneChar(): number {
@@ -98,6 +96,39 @@ function cell(text: string, className = ''): HTMLTableCellElement {
   return td;
 }
 
+/** The base note under the table, read once from the page. */
+let baseNote: string | null = null;
+
+function tableRow(entry: FrameEntry): HTMLTableRowElement {
+  const tr = document.createElement('tr');
+  const level = [(entry.level || 'mid').toUpperCase(), entry.track, entry.bounce ? 'BOUNCE' : '']
+    .filter(Boolean).join(' · ');
+  const block = entry.sig ? '—' : cellText(entry.block, entry.blockTag, false);
+  const hit = entry.sig ? '—' : cellText(entry.hit, entry.hitTag, true);
+  const blockClass = `fd-${(entry.sig ? '' : colourClass(entry.block, entry.blockTag)) || 'x'}`;
+  const hitClass = `fd-${(entry.sig ? '' : colourClass(entry.hit, entry.hitTag)) || 'x'}`;
+  tr.append(
+    cell(entry.input), cell(entry.label), cell(level), cell(`i${entry.startup}`, 'num'),
+    cell(block, `num ${blockClass}`), cell(hit, `num ${hitClass}`), cell(String(entry.damage), 'num'),
+  );
+  return tr;
+}
+
+/** A move without a table entry (a throw or the super). */
+function recordRow(key: string, move: MoveRecord): HTMLTableRowElement {
+  const tr = document.createElement('tr');
+  const isThrow = key === 'throw' || key === 'throwR';
+  const level = isThrow
+    ? `THROW · BREAK WITH ${move.limb === 'R' ? '2' : '1'}`
+    : (move.level || 'mid').toUpperCase();
+  tr.append(
+    cell(moveNotation(move.label) || NOTATION[key] || key), cell(moveName(move.label)), cell(level),
+    cell(`i${move.start}`, 'num'), cell('—', 'num fd-x'), cell(isThrow ? 'THROW' : '—', 'num fd-x'),
+    cell(String(Math.round(move.damage)), 'num'),
+  );
+  return tr;
+}
+
 function renderFull(): void {
   const picker = $('move-picker');
   if (picker) fighterButtons(picker, false);
@@ -105,23 +136,31 @@ function renderFull(): void {
   if (title) title.textContent = `${shortName(state.char)} · ${stanceName(state.char)}`;
   const body = document.querySelector('#move-table tbody');
   if (!body) return;
-  const moves = movesOf(state.char);
-  const rows: HTMLTableRowElement[] = [];
-  for (const input of TABLE_ROWS) {
-    const move = moves.get(inputId(input));
-    if (!move) continue;
-    const tr = document.createElement('tr');
-    const level = move.level === 'throw' || move.type === 'throw' ? 'THROW' : (move.level || 'mid').toUpperCase();
-    tr.append(
-      cell(moveNotation(move.label) || NOTATION[move.key] || move.key),
-      cell(moveName(move.label)),
-      cell(level),
-      cell(`i${move.start}`, 'num'),
-      cell(String(move.damage), 'num'),
-    );
-    rows.push(tr);
+  try {
+    const table = frameTable(state.char);
+    const moves = movesOf(state.char);
+    const rows: HTMLTableRowElement[] = [];
+    for (const key of TABLE_KEYS) {
+      const entry = table.find((e) => e.key === key);
+      if (entry) {
+        rows.push(tableRow(entry));
+        continue;
+      }
+      const move = NOTATION[key] ? moves.get(key) : undefined;
+      if (move) rows.push(recordRow(key, move));
+    }
+    body.replaceChildren(...rows);
+    const note = $('move-note');
+    if (note) {
+      baseNote ??= note.textContent ?? '';
+      const bounce = table.find((e) => e.bounce);
+      note.textContent = bounce
+        ? `${baseNote} Bounce: ${bounce.input} on an airborne rival or as a counter hit. Tech roll: press any button as you land.`
+        : baseNote;
+    }
+  } catch (e) {
+    console.error('Move list unavailable', e);
   }
-  body.replaceChildren(...rows);
 }
 
 /** Redraws whichever view is showing for the current device and fighter. */

@@ -99,6 +99,7 @@ export function startMatch(mode?: string): void {
   shell.effects?.clear();
   shell.resultShown = false;
   hide('training-panel', matchMode !== 'training');
+  document.body.classList.toggle('training-mode', matchMode === 'training');
   setText('mode-label', MODE_LABELS[matchMode] ?? '');
   if (document.activeElement instanceof HTMLElement) document.activeElement.blur();
 
