@@ -50,7 +50,7 @@ TunicCloth::TunicCloth() {
     auto link = [&](int a, int b, double k) {
         const double w = invMass_[a] + invMass_[b];
         if (w == 0) return;  // both ends pinned: nothing to solve
-        constraints_.push_back({a, b, V::len(V::sub(rest_[a], rest_[b])), k, k * invMass_[a] / w, k * invMass_[b] / w});
+        constraints_.push_back({a, b, V::len(V::sub(rest_[a], rest_[b])), k * invMass_[a] / w, k * invMass_[b] / w});
     };
     for (int p = 0; p < kPanels; ++p) {
         for (int r = 0; r < kRows; ++r) {
@@ -75,18 +75,20 @@ TunicCloth::TunicCloth() {
     orderForIndependence();
     pos_ = prev_ = goal_ = prevGoal_ = rest_;
 
-    // Render grid: each panel sampled bilinearly, cells and fractions fixed here.
+    // Render grid: each panel sampled bilinearly, cells and fractions fixed here. The columns
+    // and rows of the render grid fall in the same particle columns and rows on every line, so
+    // the sampling is kept per column and per row.
+    for (int k = 0; k < kRenderCols; ++k) {
+        const double gu = double(k) / (kRenderCols - 1) * (kCols - 1);
+        const int c0 = std::min(int(gu), kCols - 2);
+        renderColumns_[k] = {c0, float(gu - c0)};
+    }
+    for (int j = 0; j < kRenderRows; ++j) {
+        const double gv = double(j) / (kRenderRows - 1) * (kRows - 1);
+        const int r0 = std::min(int(gv), kRows - 2);
+        renderRows_[j] = {r0, float(gv - r0)};
+    }
     for (int p = 0; p < kPanels; ++p) {
-        for (int j = 0; j < kRenderRows; ++j) {
-            const double gv = double(j) / (kRenderRows - 1) * (kRows - 1);
-            const int r0 = std::min(int(gv), kRows - 2);
-            for (int k = 0; k < kRenderCols; ++k) {
-                const double gu = double(k) / (kRenderCols - 1) * (kCols - 1);
-                const int c0 = std::min(int(gu), kCols - 2);
-                samples_.push_back({index(p, c0, r0), index(p, c0 + 1, r0), index(p, c0, r0 + 1), index(p, c0 + 1, r0 + 1),
-                                    float(gu - c0), float(gv - r0)});
-            }
-        }
         const std::uint32_t base = static_cast<std::uint32_t>(p * kRenderCols * kRenderRows);
         for (int j = 0; j + 1 < kRenderRows; ++j) {
             for (int k = 0; k + 1 < kRenderCols; ++k) {
@@ -95,8 +97,11 @@ TunicCloth::TunicCloth() {
             }
         }
     }
-    vertices_.assign(samples_.size() * kVertexFloats, 0.0f);
-    for (std::size_t n = 0; n < samples_.size(); ++n) {
+    constexpr std::size_t kRenderVertices = std::size_t(kPanels) * kRenderCols * kRenderRows;
+    rowsAcross_.resize(std::size_t(kPanels) * kRows * kRenderCols);
+    renderPositions_.assign(kRenderVertices * 3, 0.0f);
+    vertices_.assign(kRenderVertices * kVertexFloats, 0.0f);
+    for (std::size_t n = 0; n < kRenderVertices; ++n) {
         const int p = int(n) / (kRenderCols * kRenderRows);
         const int local = int(n) % (kRenderCols * kRenderRows);
         const double u = double(local % kRenderCols) / (kRenderCols - 1);
@@ -174,63 +179,78 @@ void TunicCloth::orderForIndependence() {
 
 void TunicCloth::collide(bool initial) {
     const Vec3 ax = M::vector(root_, {1, 0, 0}), ay = M::vector(root_, {0, 1, 0}), az = M::vector(root_, {0, 0, 1});
-    // Bounding spheres of the leg segments (wider while seating: that rule reaches further).
-    std::array<Vec3, 4> centre;
-    std::array<double, 4> bound2;
+    // Each leg segment with its bounding sphere (wider while seating: that rule reaches further)
+    // and the height band the sphere covers: a shin's band lies below almost the whole skirt, a
+    // thigh's below the waist rows, so one comparison settles most pairs.
+    struct Leg {
+        Vec3 a, ab, centre;
+        double ra, rb, len2, bound2, band;
+    };
+    std::array<Leg, 4> legs;
+    double top = -1e9;  // no leg reaches above this height
     for (int k = 0; k < 4; ++k) {
         const Capsule& cap = capsules_[k];
-        centre[k] = V::mul(V::add(cap.a, cap.b), 0.5);
         const double b = 0.5 * V::len(V::sub(cap.b, cap.a)) + std::max(cap.ra, cap.rb) + (initial ? 0.35 : 0.001);
-        bound2[k] = b * b;
+        const Vec3 ab = V::sub(cap.b, cap.a);
+        legs[k] = {cap.a, ab, V::mul(V::add(cap.a, cap.b), 0.5), cap.ra, cap.rb, V::dot(ab, ab), b * b,
+                   b + 1e-6};  // the margin keeps the band test from rejecting what the sphere keeps
+        top = std::max(top, legs[k].centre.y + legs[k].band);
     }
-    for (int i = 0; i < kParticles; ++i) {
-        if (invMass_[i] == 0) continue;
-        Vec3& p = pos_[i];
-        double ox = 0, oz = 0;
-        if (initial) {
-            const double dx = goal_[i].x - hip_.x, dz = goal_[i].z - hip_.z;
-            const double n = std::hypot(dx, dz);
-            if (n > 1e-9) ox = dx / n, oz = dz / n;
-        }
-        for (int k = 0; k < 4; ++k) {
-            const Capsule& cap = capsules_[k];
-            // Most particles are nowhere near a given leg segment.
-            const Vec3 fromCentre = V::sub(p, centre[k]);
-            if (V::dot(fromCentre, fromCentre) > bound2[k]) continue;
-            const Vec3 ab = V::sub(cap.b, cap.a);
-            const double len2 = V::dot(ab, ab);
-            const double t = len2 > 0 ? clamp(V::dot(V::sub(p, cap.a), ab) / len2, 0.0, 1.0) : 0;
-            const Vec3 closest = V::add(cap.a, V::mul(ab, t));
-            const double radius = lerp(cap.ra, cap.rb, t);
-            const Vec3 off = V::sub(p, closest);
+    // Nothing farther from the hip point than the ellipsoid's longest semi-axis (0.257, with a
+    // margin for rounding) can be inside it; the root only rotates, so its axes stay orthonormal.
+    constexpr double kHipReach2 = 0.26 * 0.26;
+    for (int panel = 0; panel < kPanels; ++panel) {
+        // Row 0 is pinned to the waistband.
+        for (int i = index(panel, 0, 1), last = index(panel, 0, kRows); i < last; ++i) {
+            Vec3 p = pos_[i];
+            double ox = 0, oz = 0;
             if (initial) {
-                // Seating a fresh skirt: a particle caught inside a leg goes to the leg's far
-                // side, away from the hip, instead of the nearest surface.
-                const double along = off.x * ox + off.z * oz;
-                const double perp2 = V::dot(off, off) - along * along;
-                const double legOut = (closest.x - hip_.x) * ox + (closest.z - hip_.z) * oz;
-                if (legOut > -0.008 && perp2 < radius * radius && along < 0.035 && along > -0.34) {
-                    const double push = std::sqrt(radius * radius - perp2) - along + 0.006;
-                    p.x += ox * push;
-                    p.z += oz * push;
-                    continue;
+                const double dx = goal_[i].x - hip_.x, dz = goal_[i].z - hip_.z;
+                const double n = std::hypot(dx, dz);
+                if (n > 1e-9) ox = dx / n, oz = dz / n;
+            }
+            for (int k = 0; k < 4 && p.y <= top; ++k) {
+                const Leg& leg = legs[k];
+                // Most particles are nowhere near a given leg segment.
+                if (std::abs(p.y - leg.centre.y) > leg.band) continue;
+                const Vec3 fromCentre = V::sub(p, leg.centre);
+                if (V::dot(fromCentre, fromCentre) > leg.bound2) continue;
+                const double t = leg.len2 > 0 ? clamp(V::dot(V::sub(p, leg.a), leg.ab) / leg.len2, 0.0, 1.0) : 0;
+                const Vec3 closest = V::add(leg.a, V::mul(leg.ab, t));
+                const double radius = lerp(leg.ra, leg.rb, t);
+                const Vec3 off = V::sub(p, closest);
+                if (initial) {
+                    // Seating a fresh skirt: a particle caught inside a leg goes to the leg's far
+                    // side, away from the hip, instead of the nearest surface.
+                    const double along = off.x * ox + off.z * oz;
+                    const double perp2 = V::dot(off, off) - along * along;
+                    const double legOut = (closest.x - hip_.x) * ox + (closest.z - hip_.z) * oz;
+                    if (legOut > -0.008 && perp2 < radius * radius && along < 0.035 && along > -0.34) {
+                        const double push = std::sqrt(radius * radius - perp2) - along + 0.006;
+                        p.x += ox * push;
+                        p.z += oz * push;
+                        continue;
+                    }
+                }
+                const double d2 = V::dot(off, off);
+                if (d2 < radius * radius && d2 > 1e-18) {
+                    const double d = std::sqrt(d2);
+                    p = V::add(closest, V::mul(off, radius / d));
                 }
             }
-            const double d2 = V::dot(off, off);
-            if (d2 < radius * radius && d2 > 1e-18) {
-                const double d = std::sqrt(d2);
-                p = V::add(closest, V::mul(off, radius / d));
+            // The hips: an ellipsoid about the hip point along the root's axes.
+            const Vec3 rel = V::sub(p, hip_);
+            if (V::dot(rel, rel) < kHipReach2) {
+                const double lx = V::dot(rel, ax) / 0.257, ly = V::dot(rel, ay) / 0.205, lz = V::dot(rel, az) / 0.190;
+                const double q2 = lx * lx + ly * ly + lz * lz;
+                if (q2 < 1 && q2 > 1e-18) p = V::add(hip_, V::mul(rel, 1 / std::sqrt(q2)));
             }
-        }
-        // The hips: an ellipsoid about the hip point along the root's axes.
-        const Vec3 rel = V::sub(p, hip_);
-        const double lx = V::dot(rel, ax) / 0.257, ly = V::dot(rel, ay) / 0.205, lz = V::dot(rel, az) / 0.190;
-        const double q2 = lx * lx + ly * ly + lz * lz;
-        if (q2 < 1 && q2 > 1e-18) p = V::add(hip_, V::mul(rel, 1 / std::sqrt(q2)));
-        if (p.y < kFloor) {
-            p.y = kFloor;
-            prev_[i].x += (p.x - prev_[i].x) * 0.3;
-            prev_[i].z += (p.z - prev_[i].z) * 0.3;
+            if (p.y < kFloor) {
+                p.y = kFloor;
+                prev_[i].x += (p.x - prev_[i].x) * 0.3;
+                prev_[i].z += (p.z - prev_[i].z) * 0.3;
+            }
+            pos_[i] = p;
         }
     }
 }
@@ -295,6 +315,9 @@ void TunicCloth::step(const ClothInput& in, double dt) {
     const double low = in.calmFight ? 18 : (in.menu ? 15 : 9);
     const double wind = in.menu ? 0.25 : 1;
     const int iterations = in.quality >= 2 ? 5 : 3;
+    // How far each row may stray from its goal: the hem swings, the waist hardly moves.
+    std::array<double, kRows> reachByRow;
+    for (int row = 0; row < kRows; ++row) reachByRow[row] = 0.024 + 0.55 * row / double(kRows - 1);
 
     accumulator_ += clamp(dt, 0.0, 0.05);
     const int n = std::min(6, static_cast<int>(std::floor(accumulator_ * 120)));
@@ -311,21 +334,23 @@ void TunicCloth::step(const ClothInput& in, double dt) {
             windZ[row] = 0.3 * dm::cos(0.9 * time_ + fr) * wind;
             stiffness[row] = shapeStiffness(row, low);
         }
-        for (int i = 0; i < kParticles; ++i) {
-            if (invMass_[i] == 0) {
-                pos_[i] = prev_[i] = lerp3(prevGoal_[i], goal_[i], mix);
-                continue;
+        for (int panel = 0; panel < kPanels; ++panel) {
+            for (int i = index(panel, 0, 0); i < index(panel, 0, 1); ++i) {
+                pos_[i] = prev_[i] = lerp3(prevGoal_[i], goal_[i], mix);  // the pinned waistband
             }
-            const int row = rowOf(i);
-            const double k = stiffness[row];
-            const Vec3 acc{windX[row] + (goal_[i].x - pos_[i].x) * k, -9.81 + (goal_[i].y - pos_[i].y) * k,
-                           windZ[row] + (goal_[i].z - pos_[i].z) * k};
-            const Vec3 old = pos_[i];
-            const Vec3 vel{clamp(pos_[i].x - prev_[i].x, -0.072, 0.072) * 0.963,
-                           clamp(pos_[i].y - prev_[i].y, -0.072, 0.072) * 0.963,
-                           clamp(pos_[i].z - prev_[i].z, -0.072, 0.072) * 0.963};
-            pos_[i] = V::add(V::add(pos_[i], vel), V::mul(acc, kStep * kStep));
-            prev_[i] = old;
+            for (int row = 1; row < kRows; ++row) {
+                const double k = stiffness[row];
+                for (int i = index(panel, 0, row), end = i + kCols; i < end; ++i) {
+                    const Vec3 acc{windX[row] + (goal_[i].x - pos_[i].x) * k, -9.81 + (goal_[i].y - pos_[i].y) * k,
+                                   windZ[row] + (goal_[i].z - pos_[i].z) * k};
+                    const Vec3 old = pos_[i];
+                    const Vec3 vel{clamp(pos_[i].x - prev_[i].x, -0.072, 0.072) * 0.963,
+                                   clamp(pos_[i].y - prev_[i].y, -0.072, 0.072) * 0.963,
+                                   clamp(pos_[i].z - prev_[i].z, -0.072, 0.072) * 0.963};
+                    pos_[i] = V::add(V::add(pos_[i], vel), V::mul(acc, kStep * kStep));
+                    prev_[i] = old;
+                }
+            }
         }
         for (int it = 0; it < iterations; ++it) {
             for (const Constraint& c : constraints_) {
@@ -340,12 +365,15 @@ void TunicCloth::step(const ClothInput& in, double dt) {
                 pb.x -= dx * cb, pb.y -= dy * cb, pb.z -= dz * cb;
             }
             collide(false);
-            for (int i = 0; i < kParticles; ++i) {
-                if (invMass_[i] == 0) continue;
-                const double reach = 0.024 + 0.55 * rowOf(i) / double(kRows - 1);
-                const Vec3 off = V::sub(pos_[i], goal_[i]);
-                const double d2 = V::dot(off, off);
-                if (d2 > reach * reach) pos_[i] = V::add(goal_[i], V::mul(off, reach / std::sqrt(d2)));
+            for (int panel = 0; panel < kPanels; ++panel) {
+                for (int row = 1; row < kRows; ++row) {
+                    const double reach = reachByRow[row];
+                    for (int i = index(panel, 0, row), end = i + kCols; i < end; ++i) {
+                        const Vec3 off = V::sub(pos_[i], goal_[i]);
+                        const double d2 = V::dot(off, off);
+                        if (d2 > reach * reach) pos_[i] = V::add(goal_[i], V::mul(off, reach / std::sqrt(d2)));
+                    }
+                }
             }
         }
         collide(false);
@@ -354,32 +382,64 @@ void TunicCloth::step(const ClothInput& in, double dt) {
 }
 
 void TunicCloth::buildRender(double y) {
-    const std::size_t count = samples_.size();
-    for (std::size_t n = 0; n < count; ++n) {
-        const Sample& s = samples_[n];
-        const Vec3 top = lerp3(pos_[s.i00], pos_[s.i10], s.fu), bottom = lerp3(pos_[s.i01], pos_[s.i11], s.fu);
-        const Vec3 p = lerp3(top, bottom, s.fv);
-        float* out = &vertices_[n * kVertexFloats];
-        out[0] = static_cast<float>(p.x);
-        out[1] = static_cast<float>(p.y - y);
-        out[2] = static_cast<float>(p.z);
+    // Positions: each particle row resampled at the render columns, then each render vertex
+    // between the two resampled rows about it (the same bilinear blend, each edge blended once).
+    for (int p = 0; p < kPanels; ++p) {
+        for (int r = 0; r < kRows; ++r) {
+            const Vec3* line = &pos_[index(p, 0, r)];
+            Vec3* across = &rowsAcross_[std::size_t(p * kRows + r) * kRenderCols];
+            for (int k = 0; k < kRenderCols; ++k) {
+                const RenderSample& c = renderColumns_[k];
+                across[k] = lerp3(line[c.cell], line[c.cell + 1], c.f);
+            }
+        }
     }
-    // Normals by central differences on each panel's render grid.
+    // Kept in a compact float grid for the normals and written into the interleaved vertices.
+    float* grid = renderPositions_.data();
+    for (int p = 0; p < kPanels; ++p) {
+        for (int j = 0; j < kRenderRows; ++j) {
+            const RenderSample& r = renderRows_[j];
+            const Vec3* top = &rowsAcross_[std::size_t(p * kRows + r.cell) * kRenderCols];
+            const Vec3* bottom = top + kRenderCols;
+            const std::size_t first = std::size_t(p * kRenderRows + j) * kRenderCols;
+            float* g = grid + 3 * first;
+            float* out = &vertices_[first * kVertexFloats];
+            for (int k = 0; k < kRenderCols; ++k, g += 3, out += kVertexFloats) {
+                const Vec3 at = lerp3(top[k], bottom[k], r.f);
+                g[0] = static_cast<float>(at.x);
+                g[1] = static_cast<float>(at.y - y);
+                g[2] = static_cast<float>(at.z);
+                out[0] = g[0], out[1] = g[1], out[2] = g[2];
+            }
+        }
+    }
+    // Normals by central differences on each panel's render grid (one-sided at the borders),
+    // in single precision like the vertices they go to.
     for (int p = 0; p < kPanels; ++p) {
         const int base = p * kRenderCols * kRenderRows;
-        auto at = [&](int k, int j) {
-            const float* v = &vertices_[(base + j * kRenderCols + k) * kVertexFloats];
-            return Vec3{v[0], v[1], v[2]};
-        };
         for (int j = 0; j < kRenderRows; ++j) {
-            for (int k = 0; k < kRenderCols; ++k) {
-                const Vec3 du = V::sub(at(std::min(k + 1, kRenderCols - 1), j), at(std::max(k - 1, 0), j));
-                const Vec3 dv = V::sub(at(k, std::min(j + 1, kRenderRows - 1)), at(k, std::max(j - 1, 0)));
-                const Vec3 n = V::norm(V::cross(dv, du));
-                float* v = &vertices_[(base + j * kRenderCols + k) * kVertexFloats];
-                v[3] = static_cast<float>(n.x);
-                v[4] = static_cast<float>(n.y);
-                v[5] = static_cast<float>(n.z);
+            const float* down = grid + 3 * (base + std::min(j + 1, kRenderRows - 1) * kRenderCols);
+            const float* up = grid + 3 * (base + std::max(j - 1, 0) * kRenderCols);
+            const float* row = grid + 3 * (base + j * kRenderCols);
+            float* v = &vertices_[std::size_t(base + j * kRenderCols) * kVertexFloats];
+            // The left neighbour, this vertex and the right one, moved along the row.
+            float lx = row[0], ly = row[1], lz = row[2], cx = lx, cy = ly, cz = lz;
+            for (int k = 0; k < kRenderCols; ++k, v += kVertexFloats) {
+                const float* next = row + 3 * std::min(k + 1, kRenderCols - 1);
+                const float rx = next[0], ry = next[1], rz = next[2];
+                const float ux = rx - lx, uy = ry - ly, uz = rz - lz;
+                lx = cx, ly = cy, lz = cz;
+                cx = rx, cy = ry, cz = rz;
+                const int at = 3 * k;
+                const float vx = down[at] - up[at], vy = down[at + 1] - up[at + 1], vz = down[at + 2] - up[at + 2];
+                const float nx = vy * uz - vz * uy, ny = vz * ux - vx * uz, nz = vx * uy - vy * ux;
+                const float l2 = nx * nx + ny * ny + nz * nz;
+                // One single-precision root per vertex (cheaper here than a reciprocal-root
+                // estimate refined by Newton steps); a degenerate patch keeps a zero normal.
+                const float inv = l2 > 0 ? 1.0f / std::sqrt(l2) : 0.0f;
+                v[3] = nx * inv;
+                v[4] = ny * inv;
+                v[5] = nz * inv;
             }
         }
     }

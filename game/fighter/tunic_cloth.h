@@ -63,8 +63,8 @@ public:
 private:
     struct Constraint {
         int a, b;
-        double rest, k;
-        double shareA, shareB;  // k times each end's share of the inverse mass
+        double rest;
+        double shareA, shareB;  // the stiffness times each end's share of the inverse mass
     };
     void computeGoals(const ClothInput& in);
     void step(const ClothInput& in, double dt);
@@ -84,12 +84,16 @@ private:
     int resets_ = 0, quality_ = 2, lastSubsteps_ = 0;
     Vec3 lastRootPos_;
     double lastRootYaw_ = 0;
-    // Render sampling: the particle cell and fraction of every render vertex.
-    struct Sample {
-        int i00, i10, i01, i11;
-        float fu, fv;
+    // Render sampling: the particle column (row) at or before every render column (row) and the
+    // fraction of the way to the next.
+    struct RenderSample {
+        int cell;
+        float f;
     };
-    std::vector<Sample> samples_;
+    std::array<RenderSample, kRenderCols> renderColumns_{};
+    std::array<RenderSample, kRenderRows> renderRows_{};
+    std::vector<Vec3> rowsAcross_;  // every particle row resampled at the render columns
+    std::vector<float> renderPositions_;  // x, y, z of every render vertex, packed
     std::vector<float> vertices_;
     std::vector<std::uint32_t> indices_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -104,6 +105,40 @@ TEST(TunicCloth, RenderMeshHasTheHemAtTheBottomOfTheTexture) {
     EXPECT_FLOAT_EQ(v[7], 1);
     EXPECT_FLOAT_EQ(v[hem + 7], 0);
     EXPECT_GT(v[1], v[hem + 1] + 0.4);
+}
+
+
+TEST(TunicCloth, RenderNormalsAreUnitAndAcrossEachPanelsSurface) {
+    Walk w;
+    for (int k = 0; k < 40; ++k) w.frame(2);
+    const auto& v = w.cloth.vertices();
+    constexpr int cols = TunicCloth::kRenderCols, rows = TunicCloth::kRenderRows;
+    auto at = [&](int panel, int k, int j) {
+        const float* p = &v[std::size_t((panel * rows + j) * cols + k) * kVertexFloats];
+        return Vec3{p[0], p[1], p[2]};
+    };
+    Vec3 middle;  // of the whole skirt, for which way is out
+    for (std::size_t n = 0; n < v.size(); n += kVertexFloats) middle = V::add(middle, {v[n], 0, v[n + 2]});
+    middle = V::mul(middle, 1.0 / (2 * cols * rows));
+    int outward = 0;
+    for (int panel = 0; panel < 2; ++panel) {
+        for (int j = 0; j < rows; ++j) {
+            for (int k = 0; k < cols; ++k) {
+                // Reference: central differences in double precision, one-sided at the borders.
+                const Vec3 du = V::sub(at(panel, std::min(k + 1, cols - 1), j), at(panel, std::max(k - 1, 0), j));
+                const Vec3 dv = V::sub(at(panel, k, std::min(j + 1, rows - 1)), at(panel, k, std::max(j - 1, 0)));
+                const Vec3 expected = V::norm(V::cross(dv, du));
+                const float* n = &v[std::size_t((panel * rows + j) * cols + k) * kVertexFloats + 3];
+                const Vec3 normal{n[0], n[1], n[2]};
+                ASSERT_NEAR(V::len(normal), 1, 1e-5) << panel << " " << k << " " << j;
+                ASSERT_GT(V::dot(normal, expected), 1 - 1e-6) << panel << " " << k << " " << j;
+                const Vec3 centre = at(panel, k, j);
+                outward += V::dot(normal, {centre.x - middle.x, 0, centre.z - middle.z}) > 0;
+            }
+        }
+    }
+    // The skirt's outer side faces away from the body almost everywhere (folds may turn a few).
+    EXPECT_GT(outward, 2 * cols * rows * 95 / 100);
 }
 
 }  // namespace
