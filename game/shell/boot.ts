@@ -8,6 +8,7 @@ import { syncSettings } from './apply_settings';
 import { installPlatoTexture, loadAssets, publishAssetAutomation } from '../fighter/assets';
 import { createAutomation } from './automation';
 import { touchFirstDevice } from './device';
+import { installSound } from './sound_wiring';
 import { onGameEvent } from './events';
 import { startFrameLoop } from './frame_loop';
 import { Game } from './game';
@@ -89,6 +90,7 @@ async function bootSteps(): Promise<void> {
 
   // 3. Sound; the context may only start after a gesture, so unlocking waits for one.
   shell.sound = new SoundSystem();
+  installSound(shell.sound);
   shell.sound.unlock();
 
   // 4. The characters' meshes and textures.
