@@ -4,6 +4,7 @@
 // until a user gesture, so unlocking also resumes it on the first press, click or touch.
 import * as band from './instruments';
 import { crowd, CUES, eventPan, guarded, type CueEvent, type CueHost } from './cues';
+import { FighterCues, type FighterCueHost, type FighterView } from './fighter_cues';
 import { notesAt, playNotes, SCORES, scoreFor, type Flags, type Note, type Score, type ScoreName } from './scores';
 import { finite, noiseHit, oscHit, voice, type VoiceOptions, type Voicing } from './voices';
 
@@ -44,9 +45,10 @@ const contextClass = (): AudioContextClass | null =>
 export interface MatchView {
   matchOn(): boolean;
   liveMatch(): boolean;
+  replaying?(): boolean;
 }
 
-export class SoundSystem implements CueHost {
+export class SoundSystem implements CueHost, FighterCueHost {
   volume = 0.4;
   musicVolume = 0.55;
   sfxVolume = 0.85;
@@ -73,6 +75,7 @@ export class SoundSystem implements CueHost {
   match: MatchView = { matchOn: () => false, liveMatch: () => false };
   /** Page-thread time spent in the sequencer, for the figures. */
   sequencerMs = 0;
+  readonly fighterCues = new FighterCues(this);
 
   private timer: ReturnType<typeof setInterval> | null = null;
   private resumeOnGesture: (() => void) | null = null;
@@ -330,13 +333,28 @@ export class SoundSystem implements CueHost {
     return this.match.matchOn();
   }
 
+  replaying(): boolean {
+    return !!this.match.replaying?.();
+  }
+
+  fighterCuesOn(): boolean {
+    return !!this.ctx && (this.offline || this.ctx.state === 'running') && !this.muted;
+  }
+
+  /** After each step of the displayed game: the fighters' signature sounds. */
+  afterStep(fighters: FighterView[]): void {
+    this.fighterCues.afterStep(fighters);
+  }
+
   liveMatch(): boolean {
     return this.match.liveMatch();
   }
 
   /** Plays one game event's cue. A failing cue is logged once and never reaches the caller. */
   event(e: CueEvent): void {
-    if (!e || !this.audible()) return;
+    if (!e) return;
+    this.fighterCues.event(e);
+    if (!this.audible()) return;
     try {
       const cue = CUES[e.type];
       if (cue) cue(this, e, eventPan(e));

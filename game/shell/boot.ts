@@ -8,7 +8,7 @@ import { syncSettings } from './apply_settings';
 import { installPlatoTexture, loadAssets, publishAssetAutomation } from '../fighter/assets';
 import { createAutomation } from './automation';
 import { touchFirstDevice } from './device';
-import { installSound } from './sound_wiring';
+import { installSound, watchFighters } from './sound_wiring';
 import { onGameEvent } from './events';
 import { startFrameLoop } from './frame_loop';
 import { Game } from './game';
@@ -112,6 +112,7 @@ async function bootSteps(): Promise<void> {
   // 7. Effects, the simulation (reporting to the shell's event sink) and the input manager.
   shell.effects = createEffects();
   shell.game = new Game(engine, onGameEvent, seed());
+  watchFighters(shell.sound, shell.game);
   shell.game.setStage(shell.arena.id);
   shell.game.setTouchBuffer(touchFirstDevice());
   shell.input = new InputManager(menuNavigate, pause, trainingReset, connectStatus);

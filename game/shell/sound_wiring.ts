@@ -3,6 +3,9 @@
 import CLIPS from 'zorv-content/announcer.json';
 import { Announcer, FIGHTER_CLIPS } from '../audio/announcer';
 import type { SoundSystem } from '../audio/sound';
+import type { FighterView, MoveView } from '../audio/fighter_cues';
+import type { Game } from './game';
+import type { RecordView } from './sim_view';
 import { ANNOUNCER_KEY, readSwitch } from './modals/settings_modal';
 import { shell } from './state';
 
@@ -22,6 +25,20 @@ declare global {
 }
 
 let announcer: Announcer | null = null;
+
+/** Hands the fighters' attack clocks to the signature cues after every step of the match. */
+export function watchFighters(sound: SoundSystem, game: Game): void {
+  const fighters = game.record.fighters as RecordView[];
+  const views: FighterView[] = fighters.map((f) => ({
+    get char() { return Number(f.char); },
+    get attackSerial() { return Number(f.attackSerial); },
+    get attackFrame() { return Number(f.attackFrame); },
+    attack: () => (f.attack as MoveView | null) ?? null,
+  }));
+  game.stepWatchers.push(() => {
+    if (phase() !== 'menu') sound.afterStep(views);
+  });
+}
 
 /** The announcer, once boot made it. */
 export function theAnnouncer(): Announcer | null {
