@@ -459,10 +459,14 @@ export class SoundSystem implements CueHost, FighterCueHost {
 
   /**
    * Renders through an offline context with the live code: `what` names a score
-   * ({score, flags?}), a list of events ({events: [{at, event}]}) or a driver function.
+   * ({score, flags?, startBeat?}), a list of events ({events: [{at, event}]}) or a driver
+   * function ({play}).
    */
   async render(
-    what: { score?: ScoreName; flags?: Flags; startBeat?: number; events?: { at: number; event: CueEvent }[]; play?: (s: SoundSystem) => void },
+    what: {
+      score?: ScoreName; flags?: Flags; startBeat?: number; events?: { at: number; event: CueEvent }[];
+      play?: (s: SoundSystem) => void;
+    },
     seconds: number,
     sampleRate = 44100,
   ): Promise<AudioBuffer> {

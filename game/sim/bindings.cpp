@@ -132,7 +132,7 @@ private:
     // and impact effects), and the landing fighter's state (a fall lands harder than a hop).
     zorv::GameEvent enriched(const zorv::GameEvent& e) const {
         zorv::GameEvent out = e;
-        if (e.is("hit")) {
+        if (e.is("hit") && e.has("attacker")) {
             const int a = e.numberOr("attacker", -1) == 1 ? 1 : 0;
             const int v = 1 - a;
             const zorv::Fighter& attacker = game_.fighters[a];

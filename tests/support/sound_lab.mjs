@@ -1,5 +1,5 @@
 // Measurements of rendered sound, run inside the page (installed with page.addInitScript):
-// level, tail, stereo balance, spectrum and onsets of an AudioBuffer, and a WAV encoder so a
+// level, tail, stereo balance, spectrum and pitch of an AudioBuffer, and a WAV encoder so a
 // person can listen to what the tests rendered.
 export function installSoundLab() {
   const mono = (buffer) => {
@@ -67,7 +67,7 @@ export function installSoundLab() {
       }
       return {
         peak, tail: peak ? last / buffer.sampleRate : 0, left: energy(0), right: energy(1),
-        centroid: total ? weighted / total : 0, highShare: total ? high / total : 0,
+        centroid: total ? weighted / total : 0, high,
       };
     },
     /** Strongest spectral peaks (Hz), at least `apart` Hz from each other. */
@@ -89,23 +89,6 @@ export function installSoundLab() {
       let crossings = 0;
       for (let i = a + 1; i < b; i++) if ((data[i - 1] < 0) !== (data[i] < 0)) crossings++;
       return crossings / 2 / (to - from);
-    },
-    /** Times (s) where the 2 ms energy jumps up sharply: note onsets. */
-    onsets(buffer) {
-      const data = mono(buffer);
-      const hop = Math.round(buffer.sampleRate * 0.002);
-      const frames = [];
-      for (let i = 0; i + hop <= data.length; i += hop) {
-        let e = 0;
-        for (let j = i; j < i + hop; j++) e += data[j] * data[j];
-        frames.push(e / hop);
-      }
-      const out = [];
-      for (let f = 3; f < frames.length; f++) {
-        const before = Math.max(frames[f - 3], frames[f - 2], 1e-9);
-        if (frames[f] > 4 * before && frames[f] > 1e-6 && (!out.length || f * 0.002 - out[out.length - 1] > 0.03)) out.push(f * 0.002);
-      }
-      return out;
     },
     /** 16-bit stereo WAV bytes, Base64. */
     wav(buffer) {
