@@ -105,6 +105,43 @@ describe('cues rendered offline', () => {
   });
 });
 
+describe('fighter cues', () => {
+  test('the water sphere sounds each part once as its attack clock passes it; parry and emanation ring', async () => {
+    const seen = await page.evaluate(async () => {
+      const sources = [];
+      const buffer = await ZORV.sound.render({
+        play: (t) => {
+          for (const kind of ['createOscillator', 'createBufferSource']) {
+            const make = t.ctx[kind].bind(t.ctx);
+            t.ctx[kind] = () => { sources[sources.length - 1]++; return make(); };
+          }
+          const sphere = { key: 'special', type: 'watersphere', anim: 'palm', start: 30 };
+          const view = { char: 0, attackSerial: 1, attackFrame: 0, attack: () => sphere };
+          // Frames 0, 1 (rush), 27 and 28 (submerged at start − 2), 40, 64 (splash at start + 34), 64 again.
+          for (const frame of [0, 1, 27, 28, 40, 64, 64]) {
+            view.attackFrame = frame;
+            sources.push(0);
+            t.afterStep([view]);
+          }
+        },
+      }, 2);
+      const ring = __soundLab.stats(await ZORV.sound.render({ events: [{ at: 0, event: { type: 'parry', x: 0 } }] }, 1));
+      const emanation = __soundLab.stats(await ZORV.sound.render({ events: [{ at: 0, event: { type: 'projectile', signature: 'emanation', element: 'being' } }] }, 2));
+      return { sources, peak: __soundLab.stats(buffer).peak, ring, emanation };
+    });
+    // rush: noise + sine; submerged: noise + LFO + bubbles; splash: noise + sine + 14 bubbles.
+    const [f0, rush, f27, submerged, f40, splash, again] = seen.sources;
+    assert.deepEqual([f0, f27, f40, again], [0, 0, 0, 0]);
+    assert.equal(rush, 2);
+    assert.ok(submerged >= 2 + 10, `submerged ${submerged}`);
+    assert.equal(splash, 16);
+    assert.ok(seen.peak > 0.01);
+    assert.ok(seen.ring.tail > 0.35 && seen.ring.tail < 0.5, `parry ring ${seen.ring.tail}`);
+    // Plotinus' four tones (1.1 s, the last 0.16 s late) over the being projectile's own cue.
+    assert.ok(seen.emanation.tail > 1.0 && seen.emanation.tail < 1.35, `emanation ${seen.emanation.tail}`);
+  });
+});
+
 describe('instruments', () => {
   test('the kick glides down, the pad is three detuned sawtooths per note, the bell rings at f, 2.76 f, 5.4 f', async () => {
     const seen = await page.evaluate(async () => {
