@@ -10,6 +10,7 @@ APT_PACKAGES=(
   libcpp-httplib-dev nlohmann-json3-dev zlib1g-dev libjpeg-dev libwebp-dev webp
   g++-mingw-w64-x86-64-posix
   chromium
+  espeak-ng lame
 )
 # Node.js may come from another packaging that bundles npm; install Debian's only when absent.
 command -v node >/dev/null 2>&1 || APT_PACKAGES+=(nodejs)

@@ -26,3 +26,7 @@ declare module 'zorv-content/extra.json' {
   const extra: { platoAthensImage: string };
   export default extra;
 }
+declare module 'zorv-content/announcer.json' {
+  const announcer: { hash: string; clips: Record<string, string> };
+  export default announcer;
+}

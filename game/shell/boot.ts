@@ -9,6 +9,7 @@ import { syncSettings } from './apply_settings';
 import { HEAD_KEYS, installPlatoTexture, loadAssets, publishAssetAutomation } from '../fighter/assets';
 import { createAutomation } from './automation';
 import { touchFirstDevice } from './device';
+import { installSound, watchFighters } from './sound_wiring';
 import { onGameEvent } from './events';
 import { startFrameLoop } from './frame_loop';
 import { Game } from './game';
@@ -99,6 +100,7 @@ async function bootSteps(): Promise<void> {
   // 3. Sound; the context may only start after a gesture, so unlocking waits for one.
   mark('sound');
   shell.sound = new SoundSystem();
+  installSound(shell.sound);
   shell.sound.unlock();
 
   // 4. The characters' meshes and textures.
@@ -132,6 +134,7 @@ async function bootSteps(): Promise<void> {
   mark('game');
   shell.effects = createEffects();
   shell.game = new Game(engine, onGameEvent, seed());
+  watchFighters(shell.sound, shell.game);
   shell.game.setStage(shell.arena.id);
   shell.game.setTouchBuffer(touchFirstDevice());
   shell.input = new InputManager(menuNavigate, pause, trainingReset, connectStatus);

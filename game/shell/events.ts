@@ -51,6 +51,8 @@ function roundCards(round: number): void {
 export function onGameEvent(event: GameEvent): void {
   eventLog.push(event);
   if (eventLog.length > LOG_LIMIT) eventLog.splice(0, eventLog.length - LOG_LIMIT);
+  // Sound first; it guards itself, so a failing cue never takes the reactions below with it.
+  shell.sound?.event(event);
   directorEvent(event);
   const rank = num(event.rank);
   switch (event.type) {

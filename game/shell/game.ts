@@ -132,7 +132,11 @@ export class Game {
     this.feed(1, copyInput(p2));
     this.sim.step();
     this.flushEvents();
+    for (const watcher of this.stepWatchers) watcher();
   }
+
+  /** Run after every step of this game (not the command list's probes, which step the engine directly). */
+  readonly stepWatchers: (() => void)[] = [];
 
   /** The stage whose boundary (ellipse or wall polygon) clamps the fighters. */
   setStage(id: string): void {

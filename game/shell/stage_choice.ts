@@ -3,6 +3,7 @@
 import { isStageId, stageIds } from '../stages/arena';
 import { persist, settings } from './settings';
 import { shell } from './state';
+import { menuCue } from './screens/cues';
 
 const labelRefreshers: ((stage: string) => void)[] = [];
 
@@ -26,4 +27,5 @@ export function chooseStage(id: string): void {
   settings.stage = id;
   persist();
   syncStageUI();
+  menuCue('select', 3);
 }

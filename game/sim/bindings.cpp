@@ -2,6 +2,7 @@
 // drained by the shell once per call, in order.
 #include <emscripten/bind.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -72,6 +73,7 @@ public:
         game_.step(inputs_[0], inputs_[1]);
         inputs_[0] = zorv::NEUTRAL();
         inputs_[1] = zorv::NEUTRAL();
+        if (displayed()) queueBreakCue();
     }
 
     std::string drainEvents() {
@@ -134,11 +136,50 @@ public:
     }
 
 private:
+    bool displayed() const { return zorv::pageGame() == &game_; }
+
     void queue(const zorv::GameEvent& e) {
         zorv::notifyPageEvent(game_, e);
         if (!events_.empty()) events_ += ',';
-        events_ += zorv::eventToJson(e);
+        events_ += zorv::eventToJson(displayed() ? enriched(e) : e);
     }
+
+    // What the displayed game's presentation needs beyond the event itself, read while the
+    // records are as the event left them: a blow's type, motion and direction (the punch crack
+    // and impact effects), and the landing fighter's state (a fall lands harder than a hop).
+    zorv::GameEvent enriched(const zorv::GameEvent& e) const {
+        zorv::GameEvent out = e;
+        if (e.is("hit") && e.has("attacker")) {
+            const int a = e.numberOr("attacker", -1) == 1 ? 1 : 0;
+            const int v = 1 - a;
+            const zorv::Fighter& attacker = game_.fighters[a];
+            if (attacker.attack) {
+                out.text("kind", attacker.attack->type.c_str());
+                out.text("anim", attacker.attack->anim.c_str());
+            }
+            const double dx = game_.fighters[v].x - attacker.x;
+            const double dz = game_.fighters[v].z - attacker.z;
+            const double length = std::sqrt(dx * dx + dz * dz);
+            if (length > 1e-9) out.number("dx", dx / length).number("dz", dz / length);
+        } else if (e.is("land")) {
+            const int f = e.numberOr("fighter", 0) == 1 ? 1 : 0;
+            out.text("state", game_.fighters[f].state.c_str());
+        }
+        return out;
+    }
+
+    // A broken throw's two fighters shove apart once their struggle has held; the breaker's
+    // shove is heard (as a block) but raises no game event, so it rumbles and sparks nothing.
+    void queueBreakCue() {
+        for (const zorv::Fighter& f : game_.fighters) {
+            if (!f.brk || f.brk->role != "breaker" || f.brk->t != kBreakShoveStep) continue;
+            zorv::GameEvent cue("throwBreak");
+            cue.number("fighter", f.index).number("x", f.x).number("z", f.z);
+            if (!events_.empty()) events_ += ',';
+            events_ += zorv::eventToJson(cue);
+        }
+    }
+    static constexpr double kBreakShoveStep = 14;
 
     // Errors come back as "!" followed by the message (JSON text never starts with "!").
     static std::string orError(std::string json, const std::string& name) {

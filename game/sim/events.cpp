@@ -98,7 +98,7 @@ const std::array<EventTypeInfo, 30> EVENT_TYPES = {{
     {"sidestep", {"fighter", "x", "z"}},
     {"jump", {"fighter", "x", "z"}},
     {"step", {"fighter", "x", "z"}},
-    {"land", {"fighter", "x", "z", "strength"}},
+    {"land", {"fighter", "x", "z", "strength", "state"}},
     {"getup", {"fighter", "x", "z", "quick", "roll", "tech"}},
     {"grab", {"fighter", "attacker", "x", "z"}},
     {"tech", {"x", "z"}},

@@ -112,7 +112,7 @@ describe('title menu', () => {
 
   test('every press asks for audio, but a suspended context keeps one set of gesture listeners', async () => {
     const seen = await page.evaluate(async () => {
-      const context = ZORV.sound.context;
+      const context = ZORV.sound.ctx;
       await context.suspend();
       let added = 0;
       let removed = 0;

@@ -7,6 +7,10 @@ import { onModalOpen, openModal } from '../modals';
 import { settings } from '../settings';
 import { shell } from '../state';
 import { readStorage, writeStorage } from '../storage';
+import { fighterClip, theAnnouncer } from '../sound_wiring';
+
+/** Roster index the announcer greets with when nobody is chosen. */
+const ARISTOTLE = 6;
 
 export const ANNOUNCER_KEY = 'zorv.v11.announcer';
 export const REPLAY_KEY = 'zorv.v14.replay';
@@ -82,8 +86,12 @@ const BUTTON_ACTIONS: Record<string, () => void> = {
   'cloth-button': () => { settings.clothQuality = (settings.clothQuality + 2) % 3; },
   'shadow-button': () => { settings.shadows = !settings.shadows; },
   'sound-button': () => { unlockAudio(); settings.muted = !settings.muted; },
-  'v11-announcer-button': () => { toggleSwitch(ANNOUNCER_KEY); },
-  'volume-down': () => { stepVolume(-0.1); },
+  'v11-announcer-button': () => {
+    unlockAudio();
+    const on = toggleSwitch(ANNOUNCER_KEY);
+    theAnnouncer()?.switched(on, fighterClip(shell.selection[0]?.char ?? ARISTOTLE));
+  },
+  'volume-down': () => { unlockAudio(); stepVolume(-0.1); },
   'volume-up': () => { unlockAudio(); stepVolume(0.1); },
   'music-button': () => { unlockAudio(); settings.musicEnabled = !settings.musicEnabled; },
   'replay-button': () => { toggleSwitch(REPLAY_KEY); },
@@ -93,6 +101,7 @@ function bindSlider(id: string, set: (value: number) => void): void {
   const slider = $(id);
   if (!(slider instanceof HTMLInputElement)) return;
   slider.addEventListener('input', () => {
+    unlockAudio();
     set(clamp01(Number(slider.value) / 100));
     syncSettings();
   });

@@ -1,6 +1,7 @@
 // Binds every control of the title menu, the toolbar and the character select once boot has
 // created the objects they drive, and publishes the lobby on the automation object.
 import { shell, type SelectMode } from '../state';
+import { theAnnouncer } from '../sound_wiring';
 import { openModal } from '../modals';
 import { menuCue } from './cues';
 import { useMenuFocusInModals } from './focus';
@@ -44,8 +45,9 @@ function bindSelectScreen(): void {
   $('roster-grid')?.addEventListener('click', (e) => {
     const box = (e.target as Element).closest<HTMLElement>('.roster-box');
     if (!box || !shell.ready) return;
-    const char = box.id === 'roster-random' ? randomFighter() : Number(box.dataset.char);
-    chooseFighter(shell.selectPlayer, char);
+    const random = box.id === 'roster-random';
+    if (random) theAnnouncer()?.randomPick();
+    chooseFighter(shell.selectPlayer, random ? randomFighter() : Number(box.dataset.char));
   });
 }
 

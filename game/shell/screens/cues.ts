@@ -1,12 +1,7 @@
-// The menus' own sound cues: `select` when a cursor, fighter or palette changes (the fighter's
-// roster index varies the pitch) and `ready` when a player locks in. They go to the sound
-// system's cue table, which the synthesiser provides; a sound system without one stays silent.
+// The menus' own sound cues: `select` when a cursor, fighter, palette or arena changes (the
+// roster index varies the pitch; an arena uses 3) and `ready` when a player locks in.
 import { shell } from '../state';
 
-interface CueTarget {
-  cue?(event: { type: string; character: number }): void;
-}
-
 export function menuCue(type: 'select' | 'ready', character = 0): void {
-  (shell.sound as CueTarget | null)?.cue?.({ type, character });
+  shell.sound?.event({ type, character });
 }

@@ -6,6 +6,7 @@ import { clearModals, openModal } from '../modals';
 import { shell, type SelectMode } from '../state';
 import { hideBanner } from '../notices/banner';
 import { toast } from '../toast';
+import { theAnnouncer } from '../sound_wiring';
 import { menuCue } from './cues';
 import { focusButton } from './focus';
 import { fighters, isStoryLocked, lockedMessage, paletteCount } from './roster_content';
@@ -83,10 +84,12 @@ export function chooseFighter(player: number, char: number): void {
     return;
   }
   shell.selectLocked[player] = false;
+  const changed = shell.selection[player].char !== char;
   shell.selection[player] = { char, palette: fighters()[char].palette };
   shell.selectPlayer = player;
   syncSelection();
   menuCue('select', char);
+  theAnnouncer()?.fighterChosen(char, changed, shell.screen === 'select');
 }
 
 /** Locks or unlocks a player; outside local versus the rival only takes the cursor. */
@@ -165,6 +168,7 @@ export function lobbyNavigate(action: MenuAction, player: number, _source: MenuS
   const acting = shell.selectMode === 'local' ? (player === 1 ? 1 : 0) : shell.selectPlayer;
   const locked = shell.selectLocked[acting];
   if (action === 'random' && !locked) {
+    theAnnouncer()?.randomPick();
     chooseFighter(acting, randomFighter());
     return;
   }

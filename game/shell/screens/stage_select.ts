@@ -12,6 +12,8 @@ import { persist, settings } from '../settings';
 import { syncStageUI } from '../stage_choice';
 import { shell } from '../state';
 import { runLoadingCard } from './loading_card';
+import { theAnnouncer } from '../sound_wiring';
+import { menuCue } from './cues';
 import { startMatch } from './match_start';
 import { shortName } from './roster_names';
 
@@ -113,7 +115,7 @@ function buildCards(): void {
     button.addEventListener('click', () => {
       if (!state.open) return;
       if (k === state.idx) go();
-      else select(k);
+      else select(k, true);
     });
     row.append(button);
   });
@@ -223,14 +225,23 @@ function preview(id: string, instant: boolean): void {
 // ---------------------------------------------------------------------------------------------
 // Operations
 
-/** Highlights card `k` (wrapping); a real arena becomes the stored choice and is previewed. */
-export function select(k: number): void {
+/** Delays of the arena calls: after opening, and after a pick that is not the pointer's. */
+const CHOOSE_CALL_MS = 120;
+const PICK_CALL_MS = 180;
+
+/**
+ * Highlights card `k` (wrapping); a real arena becomes the stored choice and is previewed. The
+ * announcer names it (at once for a pointer pick), replacing the call still waiting.
+ */
+export function select(k: number, pointer = false): void {
   const list = stageSelectList();
   const n = list.length;
   state.idx = ((Math.trunc(Number(k) || 0) % n) + n) % n;
   showInfo();
   markCards();
   const id = list[state.idx];
+  menuCue('select', 3);
+  theAnnouncer()?.later(id === FATE ? 'fate' : `st_${id}`, pointer ? 0 : PICK_CALL_MS);
   if (id !== FATE) {
     settings.stage = id;
     persist();
@@ -254,6 +265,8 @@ export function openStageSelect(): void {
   markCards();
   state.previewId = null;
   preview(list[state.idx], true);
+  menuCue('select', 3);
+  theAnnouncer()?.later('st_choose', CHOOSE_CALL_MS);
   shell.stagePreview.open = true;
   shell.stagePreview.zoom = 1;
   shell.stagePreview.drift = 0;
@@ -270,6 +283,7 @@ export function closeStageSelect(back = false): void {
   layer()?.classList.remove('open', 'enter');
   shell.stagePreview.open = false;
   if (back) {
+    menuCue('select', 3);
     document.body.dataset.screen = 'select';
     focus($('enter-arena'));
   }
