@@ -12,6 +12,7 @@ import { focusButton } from './focus';
 import { fighters, isStoryLocked, lockedMessage, paletteCount } from './roster_content';
 import { portraitBox, syncSelectScreen } from './character_select';
 import { closeStageSelect, openStageSelect, stageSelectOpen } from './stage_select';
+import { showcaseNow } from './roster_showcase';
 
 export const SELECT_MODES: readonly SelectMode[] = ['cpu', 'local', 'training'];
 /** Grid columns when the grid's layout cannot be read. */
@@ -54,6 +55,7 @@ export function goMenu(): void {
   shell.selectLocked = [false, false];
   enterMenus('main');
   syncSelection();
+  showcaseNow();
   const cpu = $('main-cpu');
   if (cpu) focusButton(cpu);
 }

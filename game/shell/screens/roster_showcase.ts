@@ -76,6 +76,11 @@ function tick(): void {
   }, SHOWCASE_SWAP_MS);
 }
 
+/** Fills the showcase at once when the title menu opens, instead of on the next refresh. */
+export function showcaseNow(): void {
+  tick();
+}
+
 /** Starts the refresh timer; it runs for the life of the page. */
 export function startShowcase(): void {
   setInterval(tick, SHOWCASE_REFRESH_MS);
