@@ -27,7 +27,7 @@ async function bundleShell(contentDir) {
     bundle: true,
     format: 'iife',
     target: ['chrome100', 'firefox100', 'safari15'],
-    minify: true,
+    minify: !process.env.ZORV_NO_MINIFY,
     legalComments: 'none',
     write: false,
     loader: { '.svg': 'dataurl', '.webp': 'dataurl', '.woff2': 'dataurl' },

@@ -123,6 +123,11 @@ export class MenuFlames {
     gl.bindVertexArray(vao);
     gl.enableVertexAttribArray(0);
     gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+    // Size the drawing buffer now, while the GPU is idle: resizing it on the first menu frame
+    // waits for everything the boot has queued on the GPU meanwhile.
+    const [w, h] = flameCanvasSize(window.innerWidth, window.innerHeight, true);
+    canvas.width = w;
+    canvas.height = h;
   }
 
   /** Shows or hides the canvas; hidden while no menu scene is showing. */

@@ -1,7 +1,8 @@
 // The character-select portraits: each fighter's head drawn alone off-screen (256 × 284) from
 // a fixed close camera and kept as a PNG data address. A portrait is requested as soon as its
 // head is loaded; the engine reads its pixels back behind a fence, and the page takes them once
-// the GPU has finished, so neither the readback nor the PNG encoding holds up a frame.
+// the GPU has finished, so the readback never holds up a frame; encoding takes a few ms each.
+import { encode as encodePng } from 'fast-png';
 import { HEAD_KEYS } from '../fighter/assets';
 import type { EngineModule, Vec3 } from './engine_module';
 
@@ -16,24 +17,22 @@ const PATIENCE_FRAMES = 90;
 
 const nextFrame = () => new Promise<void>((resolve) => requestAnimationFrame(() => resolve()));
 
-/** RGBA rows, top row first, as a PNG data address; the browser encodes off the page's thread. */
-async function pngDataAddress(rgba: Uint8Array, width: number, height: number): Promise<string> {
-  const canvas = document.createElement('canvas');
-  canvas.width = width;
-  canvas.height = height;
-  const context = canvas.getContext('2d');
-  if (!context) throw new Error('Portrait encoding unavailable');
-  const image = context.createImageData(width, height);
-  image.data.set(rgba);
-  context.putImageData(image, 0, 0);
-  const blob = await new Promise<Blob | null>((resolve) => canvas.toBlob(resolve, 'image/png'));
-  if (!blob) throw new Error('Portrait encoding unavailable');
-  return new Promise((resolve, reject) => {
-    const reader = new FileReader();
-    reader.onload = () => resolve(String(reader.result));
-    reader.onerror = () => reject(new Error('Portrait encoding unavailable'));
-    reader.readAsDataURL(blob);
-  });
+/** Bytes as base64, in slices small enough for one call's argument list. */
+function base64(bytes: Uint8Array): string {
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) {
+    text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  }
+  return btoa(text);
+}
+
+/**
+ * RGBA rows, top row first, as a PNG data address. Encoded in script: a canvas's toBlob
+ * encodes PNG in idle slices of this same thread, about ten times slower than this.
+ */
+function pngDataAddress(rgba: Uint8Array, width: number, height: number): string {
+  const png = encodePng({ width, height, data: rgba, channels: 4, depth: 8 }, { zlib: { level: 1 } });
+  return `data:image/png;base64,${base64(png)}`;
 }
 
 /** The RGBA rows of a requested view, polled once per frame until the GPU has finished it. */
