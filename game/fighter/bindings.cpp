@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fighter/asset_library.h"
+#include "fighter/cloth_walk.h"
 #include "fighter/pose.h"
 #include "fighter/tunic_cloth.h"
 #include "fighter/hand_texture.h"
@@ -400,6 +401,7 @@ double fightersBenchFrame(int quality, int frames) {
 
 EMSCRIPTEN_BINDINGS(zorv_fighter) {
     emscripten::function("fightersBenchFrame", &fightersBenchFrame);
+    emscripten::function("fightersClothWalk", &zorv::fighter::clothWalkFingerprint);
     emscripten::function("fightersDraw", &fightersDraw);
     emscripten::function("fightersJoints", &fightersJoints);
     emscripten::function("fightersClothStats", &fightersClothStats);

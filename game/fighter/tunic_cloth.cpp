@@ -7,6 +7,10 @@
 #include "sim/detmath.h"
 #include "sim/geometry.h"
 
+#if defined(__wasm_simd128__)
+#include <wasm_simd128.h>
+#endif
+
 namespace zorv::fighter {
 
 namespace {
@@ -19,6 +23,20 @@ Vec3 lerp3(const Vec3& a, const Vec3& b, double t) { return V::lerp(a, b, t); }
 
 // Shape stiffness by row: the waist follows its goal firmly, the hem loosely.
 double shapeStiffness(int row, double low) { return row <= 4 ? 100 : (row <= 8 ? 28 : low); }
+
+// Two doubles side by side; arithmetic is lane by lane and IEEE-exact, so a pair computes
+// exactly what two scalar passes would.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair sqrtPair(Pair v) {
+#if defined(__wasm_simd128__)
+    return reinterpret_cast<Pair>(wasm_f64x2_sqrt(reinterpret_cast<v128_t>(v)));
+#elif defined(__SSE2__)
+    return __builtin_ia32_sqrtpd(v);
+#else
+    return Pair{std::sqrt(v[0]), std::sqrt(v[1])};
+#endif
+}
 
 }  // namespace
 
@@ -174,7 +192,59 @@ void TunicCloth::orderForIndependence() {
         used[g][c.a] = used[g][c.b] = true;
     }
     constraints_.clear();
-    for (const auto& group : groups) constraints_.insert(constraints_.end(), group.begin(), group.end());
+    groupEnds_.clear();
+    for (const auto& group : groups) {
+        constraints_.insert(constraints_.end(), group.begin(), group.end());
+        groupEnds_.push_back(constraints_.size());
+    }
+}
+
+void TunicCloth::solveOne(const Constraint& c) {
+    Vec3& pa = pos_[c.a];
+    Vec3& pb = pos_[c.b];
+    const double dx = pb.x - pa.x, dy = pb.y - pa.y, dz = pb.z - pa.z;
+    const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
+    if (len < 1e-12) return;
+    const double stretch = (len - c.rest) / len;
+    const double ca = stretch * c.shareA, cb = stretch * c.shareB;
+    pa.x += dx * ca, pa.y += dy * ca, pa.z += dz * ca;
+    pb.x -= dx * cb, pb.y -= dy * cb, pb.z -= dz * cb;
+}
+
+// Two constraints of one group share no particle, so solving them side by side gives exactly
+// the positions solving them in turn would; the square roots and divisions go two at a time.
+void TunicCloth::solvePair(const Constraint& c0, const Constraint& c1) {
+    Vec3& a0 = pos_[c0.a];
+    Vec3& b0 = pos_[c0.b];
+    Vec3& a1 = pos_[c1.a];
+    Vec3& b1 = pos_[c1.b];
+    const Pair dx = Pair{b0.x, b1.x} - Pair{a0.x, a1.x};
+    const Pair dy = Pair{b0.y, b1.y} - Pair{a0.y, a1.y};
+    const Pair dz = Pair{b0.z, b1.z} - Pair{a0.z, a1.z};
+    const Pair len = sqrtPair(dx * dx + dy * dy + dz * dz);
+    if (len[0] < 1e-12 || len[1] < 1e-12) {  // a collapsed link skips its correction
+        solveOne(c0);
+        solveOne(c1);
+        return;
+    }
+    const Pair stretch = (len - Pair{c0.rest, c1.rest}) / len;
+    const Pair ca = stretch * Pair{c0.shareA, c1.shareA}, cb = stretch * Pair{c0.shareB, c1.shareB};
+    const Pair ax = Pair{a0.x, a1.x} + dx * ca, ay = Pair{a0.y, a1.y} + dy * ca, az = Pair{a0.z, a1.z} + dz * ca;
+    const Pair bx = Pair{b0.x, b1.x} - dx * cb, by = Pair{b0.y, b1.y} - dy * cb, bz = Pair{b0.z, b1.z} - dz * cb;
+    a0 = {ax[0], ay[0], az[0]};
+    a1 = {ax[1], ay[1], az[1]};
+    b0 = {bx[0], by[0], bz[0]};
+    b1 = {bx[1], by[1], bz[1]};
+}
+
+void TunicCloth::solveConstraints() {
+    std::size_t i = 0;
+    for (const std::size_t end : groupEnds_) {
+        if (pairedSolve_) {
+            for (; i + 1 < end; i += 2) solvePair(constraints_[i], constraints_[i + 1]);
+        }
+        for (; i < end; ++i) solveOne(constraints_[i]);
+    }
 }
 
 void TunicCloth::collide(bool initial) {
@@ -353,17 +423,7 @@ void TunicCloth::step(const ClothInput& in, double dt) {
             }
         }
         for (int it = 0; it < iterations; ++it) {
-            for (const Constraint& c : constraints_) {
-                Vec3& pa = pos_[c.a];
-                Vec3& pb = pos_[c.b];
-                const double dx = pb.x - pa.x, dy = pb.y - pa.y, dz = pb.z - pa.z;
-                const double len = std::sqrt(dx * dx + dy * dy + dz * dz);
-                if (len < 1e-12) continue;
-                const double stretch = (len - c.rest) / len;
-                const double ca = stretch * c.shareA, cb = stretch * c.shareB;
-                pa.x += dx * ca, pa.y += dy * ca, pa.z += dz * ca;
-                pb.x -= dx * cb, pb.y -= dy * cb, pb.z -= dz * cb;
-            }
+            solveConstraints();
             collide(false);
             for (int panel = 0; panel < kPanels; ++panel) {
                 for (int row = 1; row < kRows; ++row) {

@@ -57,6 +57,9 @@ public:
     int lastSubsteps() const { return lastSubsteps_; }
     const std::vector<Vec3>& positions() const { return pos_; }
     const std::vector<Vec3>& goals() const { return goal_; }
+    /** Solves particle-disjoint constraints two at a time (the default) or one by one; both give
+     *  the same positions, the pairs faster. */
+    void usePairedSolve(bool paired) { pairedSolve_ = paired; }
     static int index(int panel, int col, int row) { return panel * kCols * kRows + row * kCols + col; }
     static int rowOf(int i) { return (i % (kCols * kRows)) / kCols; }
 
@@ -69,6 +72,9 @@ private:
     void computeGoals(const ClothInput& in);
     void step(const ClothInput& in, double dt);
     void orderForIndependence();
+    void solveConstraints();
+    void solveOne(const Constraint& c);
+    void solvePair(const Constraint& c0, const Constraint& c1);
     void collide(bool initial);
     void resetToGoal();
     void buildRender(double y);
@@ -76,6 +82,8 @@ private:
     std::vector<Vec3> rest_, pos_, prev_, goal_, prevGoal_;
     std::vector<double> invMass_;
     std::vector<Constraint> constraints_;
+    std::vector<std::size_t> groupEnds_;
+    bool pairedSolve_ = true;  // one past each group of particle-disjoint constraints
     std::array<Capsule, 4> capsules_{};
     Vec3 hip_;
     Mat4 root_ = M::id();

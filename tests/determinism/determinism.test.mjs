@@ -42,3 +42,16 @@ test('native and WebAssembly measure identical frame tables', async () => {
     assert.equal(wasm, native, `table of fighter ${char}`);
   }
 });
+
+test('the WebAssembly skirt solves constraints in pairs exactly as one by one', async () => {
+  const { createRequire } = await import('node:module');
+  const require = createRequire(import.meta.url);
+  const engine = await require(process.env.ZORV_ENGINE_JS || join(ROOT, 'build/wasm/game/engine.js'))();
+  for (const quality of [1, 2]) {
+    const paired = engine.fightersClothWalk(quality, 240, true);
+    assert.match(paired, /^[0-9a-f]{16}$/);
+    assert.equal(paired, engine.fightersClothWalk(quality, 240, false), `cloth quality ${quality}`);
+  }
+  // The fingerprint does see the skirt move: a shorter walk ends elsewhere.
+  assert.notEqual(engine.fightersClothWalk(2, 239, true), engine.fightersClothWalk(2, 240, true));
+});

@@ -8,7 +8,16 @@ import { ROOT } from '../../../tests/support/harness.mjs';
 const require = createRequire(import.meta.url);
 const engine = await require(process.env.ZORV_ENGINE_JS || join(ROOT, 'build/wasm/game/engine.js'))();
 const LABELS = ['rigged (0)', 'balanced (1)', 'high (2)'];
+// CPU time beside the wall clock: on a shared machine the wall clock also counts the time other
+// processes held the core.
+const FRAMES = 600;
 for (const quality of [0, 1, 2]) {
-  const runs = [0, 1, 2].map(() => engine.fightersBenchFrame(quality, 600));
-  console.log(`both fighters, cloth ${LABELS[quality]}: ${Math.min(...runs).toFixed(3)} ms per frame (best of 3 x 600 frames)`);
+  const runs = [0, 1, 2].map(() => {
+    const cpu = process.cpuUsage();
+    const wall = engine.fightersBenchFrame(quality, FRAMES);
+    const used = process.cpuUsage(cpu);
+    return { wall, cpu: (used.user + used.system) / 1000 / (FRAMES + 60) };
+  });
+  const best = (key) => Math.min(...runs.map((r) => r[key])).toFixed(3);
+  console.log(`both fighters, cloth ${LABELS[quality]}: ${best('wall')} ms per frame wall, ${best('cpu')} ms CPU (best of 3 x ${FRAMES} frames)`);
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "fighter/cloth_walk.h"
 #include "sim/hit_geometry.h"
 
 namespace zorv::fighter {
@@ -139,6 +140,15 @@ TEST(TunicCloth, RenderNormalsAreUnitAndAcrossEachPanelsSurface) {
     }
     // The skirt's outer side faces away from the body almost everywhere (folds may turn a few).
     EXPECT_GT(outward, 2 * cols * rows * 95 / 100);
+}
+
+// Constraints of one group share no particle, so solving them two at a time must reproduce the
+// one-by-one solve exactly, at every quality that simulates.
+TEST(TunicCloth, PairedSolveMatchesOneByOneBitForBit) {
+    for (const int quality : {1, 2}) {
+        EXPECT_EQ(clothWalkFingerprint(quality, 240, true), clothWalkFingerprint(quality, 240, false)) << quality;
+    }
+    EXPECT_NE(clothWalkFingerprint(2, 239, true), clothWalkFingerprint(2, 240, true));
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+// A fixed scene for comparing two ways of solving the skirt: two fighters walking to and fro,
+// posed and dressed every drawn frame. The paired and the one-by-one constraint solve must agree
+// bit for bit in every build.
+#pragma once
+
+#include <string>
+
+namespace zorv::fighter {
+
+/** Runs the scene for `frames` drawn frames at cloth `quality` (constraints solved in pairs or
+ *  one by one) and returns a 64-bit FNV-1a fingerprint (16 hex digits) of every skirt particle
+ *  position after every frame. */
+std::string clothWalkFingerprint(int quality, int frames, bool pairedSolve);
+
+}  // namespace zorv::fighter
