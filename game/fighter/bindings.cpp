@@ -366,33 +366,11 @@ val fightersJoints(int slot) {
 // Milliseconds per drawn frame of posing two walking fighters and simulating both skirts at
 // `quality`, averaged over `frames` frames after a warm-up (benchmark; no GL involved).
 double fightersBenchFrame(int quality, int frames) {
-    std::array<zorv::Fighter, 2> f;
-    std::array<zorv::fighter::FighterPose, 2> rig;
-    std::array<zorv::fighter::TunicCloth, 2> cloth;
-    for (int k = 0; k < 2; ++k) {
-        const double facing = k == 0 ? 1 : -1;
-        f[k].character = k == 0 ? 3 : 7;
-        f[k].x = -1.2 * facing;
-        f[k].yaw = facing * 1.5707963267948966;
-        f[k].facing = facing;
-        f[k].state = "walk";
-    }
-    double time = 0, start = 0;
+    zorv::fighter::ClothWalk walk;
+    double start = 0;
     for (int n = 0; n < frames + 60; ++n) {
         if (n == 60) start = emscripten_get_now();
-        time += 1.0 / 60;
-        for (int k = 0; k < 2; ++k) {
-            f[k].vx = (std::sin(time) > 0 ? 1.6 : -1.2) * f[k].facing;
-            f[k].x += f[k].vx / 60;
-            rig[k].pose({&f[k], time + 0.31 * k, false, &f[1 - k], false});
-            zorv::fighter::ClothInput in;
-            in.bones = &rig[k].bones;
-            in.root = rig[k].root;
-            in.joints = &rig[k].joints;
-            in.calmFight = true;
-            in.quality = quality;
-            cloth[k].update(in, 1.0 / 60);
-        }
+        walk.frame(quality);
     }
     return (emscripten_get_now() - start) / std::max(1, frames);
 }

@@ -4,6 +4,7 @@
 
 #include <numbers>
 
+#include "fighter/cloth_walk.h"
 #include "fighter/pose.h"
 #include "fighter/tunic_cloth.h"
 #include "sim/moves.h"
@@ -42,28 +43,15 @@ void BM_PoseBothFighters(benchmark::State& state) {
 }
 BENCHMARK(BM_PoseBothFighters)->Unit(benchmark::kMicrosecond);
 
-// Posing both fighters and simulating both skirts for one 60 Hz frame, by cloth quality.
+// Posing both fighters and simulating both skirts for one 60 Hz frame, by cloth quality (the
+// same walking scene the WebAssembly bench times).
 void BM_PoseAndClothBothFighters(benchmark::State& state) {
     const int quality = static_cast<int>(state.range(0));
-    std::array<Fighter, 2> f{walker(1), walker(-1)};
-    std::array<FighterPose, 2> v;
-    std::array<zorv::fighter::TunicCloth, 2> cloth;
-    double time = 0;
+    zorv::fighter::ClothWalk walk;
     for (auto _ : state) {
-        time += 1.0 / 60;
-        for (int k = 0; k < 2; ++k) {
-            f[k].x += f[k].vx / 60;
-            v[k].pose({&f[k], time + 0.31 * k, false, &f[1 - k], false});
-            zorv::fighter::ClothInput in;
-            in.bones = &v[k].bones;
-            in.root = v[k].root;
-            in.joints = &v[k].joints;
-            in.calmFight = true;
-            in.quality = quality;
-            cloth[k].update(in, 1.0 / 60);
-        }
-        benchmark::DoNotOptimize(cloth[0].vertices().data());
-        benchmark::DoNotOptimize(cloth[1].vertices().data());
+        walk.frame(quality);
+        benchmark::DoNotOptimize(walk.cloth[0].vertices().data());
+        benchmark::DoNotOptimize(walk.cloth[1].vertices().data());
     }
 }
 BENCHMARK(BM_PoseAndClothBothFighters)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
