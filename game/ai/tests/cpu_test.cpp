@@ -286,6 +286,10 @@ TEST(Perception, FirstAnswerComesDelayPlusOneStepsAfterTheAttackBegan) {
             ASSERT_NE(probe, nullptr);
             m.place(moveReach(attacker, probe->key()) + 0.4);
             m.quiet();
+            // A full perception list first: with fewer snapshots the oldest would be seen.
+            for (int s = 0; s < 45; ++s) m.g.step();
+            m.place(moveReach(attacker, probe->key()) + 0.4);
+            m.cpu().invuln = 200;  // the blow must not land before the slowest level sees it
             m.g.step(cpu::press(*probe));
             ASSERT_TRUE(m.player().attack) << probe->key();
             ASSERT_FALSE(answered(m.cpu()));
@@ -331,18 +335,21 @@ TEST(GuardStun, HardPunishesAnUnsafeBlockedMoveWhenThreeStepsRemainEasyNever) {
         SCOPED_TRACE(level);
         int punished = 0, blocks = 0;
         for (std::uint32_t seed = 1; seed <= 12; ++seed) {
-            CpuMatch m(level, u.character, kSocrates, seed, 0.9);
+            CpuMatch m(level, u.character, kSocrates, seed, 0.7);
             InputRecord guard;
             guard.guard = true;
             m.mind().hold.set(CpuPlan{guard, 1e9});
             m.g.step(pressed(u.key));
             bool blocked = false, pressedPunish = false;
             double hpBefore = 0;
+            double dAtBlock = -1;  // the punish is chosen on the first guard step
             for (int s = 0; s < 90; ++s) {
                 const bool guarding = m.cpu().state == "guard";
                 const double remaining = m.cpu().duration - m.cpu().stateTime;
                 const std::size_t buttons = m.cpu().buttonHistory.size();
-                const double d = std::hypot(m.cpu().x - m.player().x, m.cpu().z - m.player().z);
+                if (guarding && dAtBlock < 0)
+                    dAtBlock = std::hypot(m.cpu().x - m.player().x, m.cpu().z - m.player().z);
+                const double d = dAtBlock;
                 hpBefore = m.player().hp;
                 m.g.step();
                 blocked = blocked || m.cpu().state == "guard";
@@ -350,7 +357,8 @@ TEST(GuardStun, HardPunishesAnUnsafeBlockedMoveWhenThreeStepsRemainEasyNever) {
                     EXPECT_EQ(remaining, 3);
                     pressedPunish = true;
                     const cpu::KitMove* best = cpu::bestFitting(cpu::kitOf(kSocrates), -u.block, d + 0.05);
-                    ASSERT_NE(best, nullptr);
+                    ASSERT_NE(best, nullptr) << u.character << " " << u.key << " " << u.block << " d " << d
+                                             << " started " << m.cpu().atkKey;
                     EXPECT_EQ(m.cpu().atkKey, best->key());
                     EXPECT_LE(best->entry.startup, -u.block);
                     for (int k = 0; k < 40 && m.player().hp == hpBefore; ++k) m.g.step();
@@ -591,6 +599,11 @@ TEST(InputPath, EveryChosenMoveStartsAsThatMove) {
             in.ai = true;
             m.g.step(in);
             Fighter& f = m.player();
+            if (!f.attack && k.key() == "special") {
+                // Some specials need meter; the CPU presses them only with a full one.
+                m.player().meter = 100;
+                m.g.step(in);
+            }
             ASSERT_TRUE(f.attack) << c << " " << k.key();
             // d1 and d2 would start as d/f+1 and d/f+2: the CPU never chooses them.
             if (cpu::choosable(k)) EXPECT_EQ(f.atkKey, k.key()) << c;
