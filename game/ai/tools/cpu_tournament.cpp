@@ -98,11 +98,17 @@ struct Window {
     double share() const { return b > 0 ? a / b : NAN; }
 };
 
-// The player's slow high: a standing normal of `character` with a high level and startup >= 12.
+// The player's slow high: the slowest standing normal of `character` with a high level (so
+// that every level's reaction delay can still see it coming).
 std::string slowHigh(double character) {
+    std::string key;
+    double start = 0;
     for (const NamedMove& r : moveRecords(character))
-        if (isNormalKey(r.id) && r.move.level == "high" && r.move.start >= 12) return r.id;
-    return {};
+        if (isNormalKey(r.id) && r.move.level == "high" && r.move.start > start) {
+            key = r.id;
+            start = r.move.start;
+        }
+    return key;
 }
 
 double distanceOf(const FightGame& g) {
@@ -181,10 +187,12 @@ void habitRun(Habit habit, int level, int totalSteps, std::uint32_t seed, double
             if (habit == Habit::StandBlock && part >= 0 && c.attack) win[part].add(c.attack->level == "low");
             if (habit == Habit::TechRoll && part >= 0 && p.state == "getup") oki[part] += 1;
         }
-        if (habit == Habit::RepeatHigh && p.attack && !p.attackHit && p.attack->key == high &&
+        // Each of the player's highs thrown within reach counts once, on its last active frame:
+        // ducked when it has not hit and the CPU crouches under it.
+        if (habit == Habit::RepeatHigh && p.attack && p.attack->key == high &&
             p.attackFrame == p.attack->start + p.attack->active - 1 && part >= 0 &&
-            distanceOf(g) < (p.attack->reach > 0 ? p.attack->reach : 1) + 0.3)
-            win[part].add(c.crouch);
+            distanceOf(g) < (p.attack->reach > 0 ? p.attack->reach : 1) + 0.6)
+            win[part].add(!p.attackHit && c.crouch);
         if (habit == Habit::MashAfterBlock) {
             if (p.atkId != lastPlayerAtk) {
                 if (!mashCounted && part >= 0) win[part].add(false);
