@@ -80,10 +80,17 @@ function parseInput(text) {
   return { x: +x, y: +y, z: +z, flags: +flags, actions: actions === '-' ? '' : actions };
 }
 
+// One engine instance per module file for the whole run: every instance hooks the process's
+// error listeners.
+const engines = new Map();
+function loadEngine(path) {
+  if (!engines.has(path)) engines.set(path, createRequire(import.meta.url)(path)());
+  return engines.get(path);
+}
+
 /** Runs a script in the WebAssembly build under Node; checksum of every 30th frame. */
 export async function runWasm(script, enginePath = process.env.ZORV_ENGINE_JS || join(ROOT, 'build/wasm/game/engine.js')) {
-  const require = createRequire(import.meta.url);
-  const engine = await require(enginePath)();
+  const engine = await loadEngine(enginePath);
   const [head, ...rows] = script.trimEnd().split('\n');
   const [mode, cinematics, c0, p0, c1, p1, , stage, level] = head.split(' ');
   const sim = new engine.Sim(1);

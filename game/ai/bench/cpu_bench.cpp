@@ -52,31 +52,43 @@ void BM_StepWithoutCpu(benchmark::State& state) { stepLoop(state, "local"); }
 BENCHMARK(BM_StepWithCpu);
 BENCHMARK(BM_StepWithoutCpu);
 
-// One decision on states taken from a running match (a new state every 64 decisions); the mind
-// is restored each time, so every call decides from scratch rather than repeating a plan.
-void BM_CpuDecision(benchmark::State& state) {
+// One decision on states taken from a running match (a new state every 64 decisions). The mind
+// is copied back in before each call (the copy is measured alone below), so every call decides
+// from scratch rather than repeating a plan.
+std::vector<FightGame> matchStates() {
     FightGame g = match("cpu");
     std::vector<FightGame> states;
     for (std::uint64_t i = 0; i < 64 * 40; ++i) {
         g.step(scripted(g, i));
         keepFighting(g);
-        if (i % 64 == 63) states.push_back(g);
+        if (i % 64 == 63) {
+            states.push_back(g);
+            states.back().cpu.minds[1].hold.reset();
+            states.back().cpu.minds[1].nextAct = 0;
+        }
     }
+    return states;
+}
+
+void decisions(benchmark::State& state, bool decide) {
+    std::vector<FightGame> states = matchStates();
     std::size_t k = 0;
     std::uint64_t n = 0;
     zorv::CpuMind mind;
     for (auto _ : state) {
         FightGame& s = states[k];
         if (++n % 64 == 0) k = (k + 1) % states.size();
-        state.PauseTiming();
         mind = s.cpu.minds[1];
-        mind.hold.reset();
-        mind.nextAct = 0;
-        state.ResumeTiming();
-        InputRecord in = zorv::cpu::decide(s, s.fighters[1], s.fighters[0], mind, 2);
-        benchmark::DoNotOptimize(in);
+        if (decide) {
+            InputRecord in = zorv::cpu::decide(s, s.fighters[1], s.fighters[0], mind, 2);
+            benchmark::DoNotOptimize(in);
+        }
+        benchmark::DoNotOptimize(mind);
     }
 }
+void BM_CpuDecision(benchmark::State& state) { decisions(state, true); }
+void BM_CpuMindCopyOnly(benchmark::State& state) { decisions(state, false); }
 BENCHMARK(BM_CpuDecision);
+BENCHMARK(BM_CpuMindCopyOnly);
 
 }  // namespace

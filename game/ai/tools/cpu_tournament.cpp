@@ -147,7 +147,9 @@ void habitRun(Habit habit, int level, int totalSteps, std::uint32_t seed, double
     bool wasDown = false;
     const int quarter = totalSteps / 4;
     for (int s = 0; s < totalSteps; ++s) {
-        const int part = s < quarter ? 0 : (s >= totalSteps - quarter ? 1 : -1);
+        // Early: the first twelfth of the session (the habit barely shown yet); late: the last
+        // quarter.
+        const int part = s < totalSteps / 12 ? 0 : (s >= totalSteps - quarter ? 1 : -1);
         Fighter& p = g.fighters[0];
         Fighter& c = g.fighters[1];
         InputRecord in;
