@@ -14,9 +14,13 @@ function measure(label, steps, body, mode = 'local') {
   sim.start(mode, 6, 2, 4, 5);
   for (let i = 0; i < 2000; i++) body(sim, i); // warm up
   const t0 = process.hrtime.bigint();
+  const c0 = process.cpuUsage();
   for (let i = 0; i < steps; i++) body(sim, i);
   const ns = Number(process.hrtime.bigint() - t0) / steps;
-  console.log(`${label}: ${ns.toFixed(0)} ns/step`);
+  const cpu = process.cpuUsage(c0);
+  const cpuNs = ((cpu.user + cpu.system) * 1000) / steps;
+  // On a shared machine the process time is the steadier figure.
+  console.log(`${label}: ${ns.toFixed(0)} ns/step (process time ${cpuNs.toFixed(0)} ns/step)`);
   sim.delete();
 }
 
