@@ -439,6 +439,40 @@ TEST(Strings, HardContinuesOnlyWhenTheFirstHitLandedNormalAlsoOnBlock) {
     }
 }
 
+TEST(WhiffPunish, HardAnswersAWhiffedSlowRecoveryEasyRarely) {
+    // Socrates' d/f+2 (25 frames of recovery), thrown from beyond its reach and beyond the
+    // distance at which the CPU would guard it.
+    struct Result {
+        int started = 0, landed = 0;
+    };
+    auto run = [](int level) {
+        Result r;
+        for (std::uint32_t seed = 1; seed <= 16; ++seed) {
+            CpuMatch m(level, kSocrates, kPlato, seed, 3.0);
+            m.quiet();
+            for (int s = 0; s < 45; ++s) m.g.step();
+            m.place(moveReach(kSocrates, "df2") + 0.6);
+            m.g.step(pressed("df2"));
+            EXPECT_TRUE(m.player().attack && m.player().attack->key == "df2");
+            const double id = m.cpu().atkId;
+            while (m.player().attack) {
+                m.g.step();
+                if (m.cpu().atkId != id) {
+                    ++r.started;
+                    for (int k = 0; k < 30 && m.player().hp == 1000; ++k) m.g.step();
+                    r.landed += m.player().hp < 1000;
+                    break;
+                }
+            }
+        }
+        return r;
+    };
+    const Result hard = run(kHard), easy = run(kEasy);
+    EXPECT_GE(hard.started, 8);
+    EXPECT_GE(hard.landed, hard.started / 2);
+    EXPECT_LE(easy.started, 3);
+}
+
 // ----- learning ---------------------------------------------------------------------------------
 
 TEST(Learning, CountsHabitsWithDecayAndKeepsTheLastTenKeys) {
