@@ -762,6 +762,13 @@ void writeSnapshot(const Fighter& f, Perceived& p) {
     p.attack.present = true;
 }
 
+// The ring's write position; an adopted state with a position out of range starts over at 0.
+std::size_t ringNext(const PerceptionLog& log, std::size_t n) {
+    const double next = log.next;
+    if (!(next >= 0 && next < static_cast<double>(n))) return 0;
+    return static_cast<std::size_t>(next);
+}
+
 void append(PerceptionLog& log, const Fighter& f) {
     auto& list = log.entries;
     if (list.size() < list.capacity) {
@@ -770,7 +777,7 @@ void append(PerceptionLog& log, const Fighter& f) {
         log.next = 0;
         return;
     }
-    const auto at = static_cast<std::size_t>(log.next) % list.capacity;
+    const std::size_t at = ringNext(log, list.capacity);
     writeSnapshot(f, list[at]);
     log.next = static_cast<double>((at + 1) % list.capacity);
 }
@@ -804,7 +811,7 @@ Perceived perceived(const FightGame& game, int index, double delay) {
     const auto back = static_cast<std::size_t>(std::max(0.0, delay));
     const std::size_t steps = std::min(back, n - 1);  // the oldest kept when there are fewer
     if (n < list.capacity) return list[n - 1 - steps];
-    const std::size_t newest = (static_cast<std::size_t>(log.next) + n - 1) % n;
+    const std::size_t newest = (ringNext(log, n) + n - 1) % n;
     return list[(newest + n - steps) % n];
 }
 

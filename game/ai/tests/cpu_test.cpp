@@ -264,6 +264,14 @@ TEST(Perception, SeesTheSnapshotDelayStepsBackOrTheOldest) {
         }
     }
     EXPECT_EQ(m.g.cpu.seen[0].entries.size(), 40u);
+    // A ring position out of range (an adopted state) starts the ring over at its first entry.
+    for (double bad : {static_cast<double>(NAN), -3.0, 40.0, 1e30}) {
+        m.g.cpu.seen[0].next = bad;
+        m.g.step(walk);
+        EXPECT_EQ(m.g.cpu.seen[0].entries[0].x, m.player().x);
+        EXPECT_EQ(cpu::perceived(m.g, 0, 0).x, m.player().x);
+        EXPECT_EQ(m.g.cpu.seen[0].next, 1);
+    }
     // A sandbox keeps no snapshots.
     FightGame sandbox(FightGame::EventSink{}, 1);
     sandbox.sandbox = true;
