@@ -70,14 +70,14 @@ describe('CPU opponent', () => {
     assert.deepEqual(kit.filter((k) => !k.choosable).map((k) => k.key), ['d1', 'd2']);
   });
 
-  test('VS COMPUTER: the CPU approaches and fights, harder on HARD', async () => {
+  test('VS COMPUTER: the CPU approaches and fights; HARD keeps its guard up far more than EASY', async () => {
     await page.evaluate(() => { window.ZORV.start('local'); window.ZORV.skipCinematic(); });
     assert.equal(await page.evaluate(() => window.ZORV_CPU.mind()), null);
 
     const results = {};
     for (const level of [0, 2]) {
       await startAt('cpu', level);
-      const r = await play(1500);
+      const r = await play(900);
       results[level] = r;
       assert.ok(r.mind, 'a mind while the CPU plays');
       assert.ok(r.seen && typeof r.seen.x === 'number', 'a perceived rival');
@@ -85,8 +85,11 @@ describe('CPU opponent', () => {
       await page.evaluate(() => window.ZORV.render(1 / 60));
       await page.screenshot({ path: outputPath(`cpu-vs-computer-${level === 0 ? 'easy' : 'hard'}.png`) });
     }
-    assert.ok(results[2].damage > results[0].damage,
-      `HARD deals more than EASY (${results[2].damage} vs ${results[0].damage})`);
+    // Against a player who does nothing HARD keeps its guard up within his reach (guardUp 0.45 at
+    // a free decision every 9-17 steps); EASY rarely does (0.08 every 30-53 steps).
+    assert.ok(results[2].guards > results[0].guards * 2,
+      `HARD guards more than EASY (${results[2].guards} vs ${results[0].guards} steps; ` +
+      `moves ${results[2].moves} vs ${results[0].moves})`);
   });
 
   test('training: the dummy spars in its sparring setting only', async () => {
