@@ -1,15 +1,17 @@
-// Page bindings of the frame data: the measured tables and sandbox runs as JSON, the shared
-// presentation of values, and the training hitbox display. Everything is computed in the
-// engine; the shell only shows it.
+// Page bindings of the frame data and the CPU opponent: the measured tables and sandbox runs as
+// JSON, the shared presentation of values, the training hitbox display, and the CPU's levels,
+// kits, mind and perception. Everything is computed in the engine; the shell only shows it.
 #include <emscripten/bind.h>
 
 #include <cstdio>
 #include <string>
 
+#include "ai/cpu_json.h"
 #include "ai/frame_json.h"
 #include "ai/frame_table.h"
 #include "ai/page/hitbox_draw.h"
 #include "sim/move.h"
+#include "sim/page_game.h"
 
 namespace {
 
@@ -61,6 +63,18 @@ std::string hitboxesDraw(bool on) {
     return out + "]";
 }
 
+std::string cpuLevels() { return zorv::cpuLevelsJson(); }
+std::string cpuKit(double character) { return zorv::cpuKitJson(character); }
+// The displayed game's CPU mind and what it perceives; null without a displayed game or a CPU.
+std::string cpuMind() {
+    const zorv::FightGame* game = zorv::pageGame();
+    return game ? zorv::cpuMindJson(*game) : "null";
+}
+std::string cpuPerceived() {
+    const zorv::FightGame* game = zorv::pageGame();
+    return game ? zorv::cpuPerceivedJson(*game) : "null";
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(zorv_ai) {
@@ -75,4 +89,8 @@ EMSCRIPTEN_BINDINGS(zorv_ai) {
     emscripten::function("frameCellText", &frameCellText);
     emscripten::function("frameColourClass", &frameColourClass);
     emscripten::function("hitboxesDraw", &hitboxesDraw);
+    emscripten::function("cpuLevels", &cpuLevels);
+    emscripten::function("cpuKit", &cpuKit);
+    emscripten::function("cpuMind", &cpuMind);
+    emscripten::function("cpuPerceived", &cpuPerceived);
 }

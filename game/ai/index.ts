@@ -1,7 +1,8 @@
 // The frame-data feature on the page: the training card and panel line, the hitbox switch, the
-// table warm-up and the automation object window.ZORV_FRAMEDATA.
+// table warm-up and the automation objects window.ZORV_FRAMEDATA and window.ZORV_CPU.
 import { setFrameDataCardRefresh, setMeasuredLine } from '../shell/hud/training_panel';
 import { onMatchStarted } from '../shell/screens/match_start';
+import { bindCpu } from './cpu';
 import { forgetFrameCard, measuredLine, refreshFrameCard } from './frame_card';
 import {
   bestPunisher, frameTable, keyOf, measure, simOnce, startWarmUp, type FrameEntry, type SandboxResult,
@@ -29,6 +30,7 @@ export function bindFrameData(): void {
   onMatchStarted(forgetFrameCard);
   bindHitboxes();
   startWarmUp();
+  bindCpu();
   window.ZORV_FRAMEDATA = {
     frameTable,
     measure,

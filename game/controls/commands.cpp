@@ -75,9 +75,10 @@ void lateChord(FightGame& game, Fighter& f, InputRecord& rec) {
 }
 
 // A button pressed just after forward was let go still counts as forward: players release the
-// stick a moment before they press. True when the record's direction was lent.
+// stick a moment before they press. The CPU opponent's records mean exactly what they say.
+// True when the record's direction was lent.
 bool lendDirection(const FightGame& game, const Fighter& f, InputRecord& rec) {
-    if (rec.x != 0 || rec.y != 0 || game.cpuControls(static_cast<int>(f.index))) return false;
+    if (rec.x != 0 || rec.y != 0 || rec.ai) return false;
     const std::size_t n = f.history.size();
     if (n < 2) return false;
     const DirectionEntry& last = f.history[n - 1];

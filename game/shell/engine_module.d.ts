@@ -66,6 +66,15 @@ export interface EngineModule {
   frameColourClass(known: boolean, value: number, tag: string): string;
   /** Draws the hitbox display for this frame; the pieces drawn as JSON. */
   hitboxesDraw(on: boolean): string;
+  // CPU opponent (game/ai), as JSON.
+  /** The level table: three records in level order, `gap` as [base, bound]. */
+  cpuLevels(): string;
+  /** A character's kit: [{key, reach, crouch, choosable, entry}]. */
+  cpuKit(char: number): string;
+  /** The displayed game's CPU mind, or null when no CPU plays. */
+  cpuMind(): string;
+  /** The rival snapshot the displayed game's CPU sees, or null when no CPU plays. */
+  cpuPerceived(): string;
   /** Creates the page's renderer on a canvas; "" on success, else the message to show. */
   rendererCreate(selector: string, display: DisplayInfo): string;
   rendererVersion(): string;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "ai/cpu.h"
 #include "controls/commands.h"
 #include "sim/geometry.h"
 #include "sim/roster.h"
@@ -171,6 +172,7 @@ void FightGame::enterMenu(const MatchSelection& selection) {
 }
 
 void FightGame::newRound() {
+    cpu::resetRound(*this);
     grapple.reset();
     projectiles.clear();
     const bool training = mode == "training";
@@ -387,6 +389,7 @@ void FightGame::step(const InputRecord& p1, const InputRecord& p2) {
     const bool fightBefore = phase == "fight" && !paused;
     stepCore(p1, p2);
     watchFrameData(*this, visualBefore, fightBefore);
+    if (fightBefore) cpu::recordPerception(*this);
 }
 
 void FightGame::stepCore(const InputRecord& p1, const InputRecord& p2) {
@@ -603,11 +606,12 @@ void FightGame::contactWatchdog() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Operations whose rules live with the command and CPU modules. Until those modules fill them
-// in they do nothing, so the order of work above already holds its final shape.
+// Operations whose rules live with the command and CPU modules.
 
-// The CPU opponent's input record for `self`.
-InputRecord FightGame::ai(Fighter&, Fighter&) { return NEUTRAL(); }
+// The CPU opponent's input record for `self`, at the game's difficulty.
+InputRecord FightGame::ai(Fighter& self, Fighter& other) {
+    return cpu::decide(*this, self, other, cpu.minds[self.index == 1 ? 1 : 0], cpu::levelOf(*this));
+}
 
 // Command interpretation: stores the record, then dashes, sidesteps, jump and guard
 // requests, the command buffer and throw breaks.
@@ -618,7 +622,7 @@ void FightGame::queueInput(Fighter& f, const InputRecord& input) {
 // Who gets the first intro shot, and the pre-fight dialogue.
 void FightGame::chooseIntroOrder() {}
 
-// Forgets what the CPU learnt in the previous match.
-void FightGame::resetCpuMemory() {}
+// Forgets what the CPU learnt in the previous match and prepares both fighters' kits.
+void FightGame::resetCpuMemory() { cpu::resetMatch(*this); }
 
 }  // namespace zorv

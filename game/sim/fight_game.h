@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "ai/cpu_state.h"
 #include "ai/frame_watch.h"
 #include "sim/events.h"
 #include "sim/fighter.h"
@@ -158,6 +159,8 @@ public:
     std::array<Nullable<FrameStart>, 2> fdStart;
     Nullable<FrameMeasurement> fd;      // the measurement in progress (or just finished)
     Nullable<FrameMeasurement> fdLast;  // the last finished one
+    // The CPU opponent's minds and what each fighter was seen doing (game/ai/cpu.h).
+    CpuState cpu;
 
     template <class V> void visit(V& v) {
         v("mode", mode); v("difficulty", difficulty); v("phase", phase);
@@ -170,7 +173,7 @@ public:
         v("introFirst", introFirst); v("contactDeadlock", contactDeadlock);
         v("touchBuffer", touchBuffer); v("stage", stage);
         v("attackCounter", attackCounter); v("sandbox", sandbox); v("fdStart", fdStart);
-        v("fd", fd); v("fdLast", fdLast);
+        v("fd", fd); v("fdLast", fdLast); v("cpu", cpu);
     }
 
     // Starts a match in mode "cpu", "local" or "training". Otherwise it throws

@@ -346,8 +346,12 @@ OverlapResult overlapTest(const Fighter& f, const Fighter& o, const Move& a, dou
                 const double side = stepSide(f, o);
                 covered = side > 0 ? t.coversPlusX : t.coversMinusX;
             }
-            if (covered) evade = 0;
-            else missed = true;
+            if (covered) {
+                evade = 0;
+            } else {
+                missed = true;
+                r.sideMiss = true;
+            }
         }
     }
     if (!missed) r = strikeOrMoveTest(f, o, a, gameFrame, poses, evade);

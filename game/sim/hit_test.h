@@ -75,6 +75,7 @@ inline bool captureFresh(double frame, double stamp) { return frame - stamp <= 2
 struct OverlapResult {
     bool hit = false;
     bool drawn = false;  // decided on drawn limbs: `contact` holds the contact point
+    bool sideMiss = false;  // the defender stepped to a side the move does not cover
     Vec3 contact;
 };
 

@@ -38,6 +38,7 @@ struct InputRecord {
     bool jump = false;
     bool guard = false;
     bool blockAll = false;  // training dummy: guard everything
+    bool ai = false;        // made by the CPU opponent: no direction leniency
 
     void add(Action a) { actions.push_back(static_cast<double>(a)); }
     bool has(Action a) const {
@@ -48,6 +49,7 @@ struct InputRecord {
     template <class V> void visit(V& v) {
         v("x", x); v("y", y); v("z", z); v("actions", actions);
         v("jump", jump); v("guard", guard); v("blockAll", blockAll);
+        v("ai", ai);
     }
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string_view>
 
+#include "ai/learning.h"
 #include "sim/detmath.h"
 #include "sim/fight_game.h"
 #include "sim/geometry.h"
@@ -116,6 +117,7 @@ void FightGame::techRoll(Fighter& f, double side) {
     startWakeRoll(f, movement(f, 0, side), 4.6, 12, 24, 20);
     f.techWindow = -1;
     stats.techRolls += 1;
+    if (!sandbox) cpuLearn(*this, LearnEvent::Tech, opponentOf(f), f, nullptr);
     emit(getupEvent(f).flag("roll", true).flag("tech", true));
 }
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "ai/learning.h"
 #include "sim/detmath.h"
 #include "sim/fight_game.h"
 #include "sim/geometry.h"
@@ -503,6 +504,7 @@ void FightGame::trackingAndWalls() {
 
 bool FightGame::overlap(Fighter& f, const Fighter& o, const Move& a) {
     const OverlapResult r = overlapTest(f, o, a, frame, drawnPoses);
+    if (r.sideMiss && !sandbox) cpuLearn(*this, LearnEvent::Stepped, f, opponentOf(f), nullptr);
     if (r.hit && r.drawn) {
         f.contactPt.set(Point3{r.contact.x, r.contact.y, r.contact.z});
         f.contactFrame = frame;

@@ -7,15 +7,20 @@ import { ROOT } from '../support/harness.mjs';
 const require = createRequire(import.meta.url);
 const engine = await require(process.env.ZORV_ENGINE_JS || join(ROOT, 'build/wasm/game/engine.js'))();
 
-function measure(label, steps, body) {
+function measure(label, steps, body, mode = 'local') {
   const sim = new engine.Sim(7);
   sim.setGameField('cinematics', 'false');
-  sim.start('local', 6, 2, 4, 5);
+  sim.setGameField('difficulty', '2');
+  sim.start(mode, 6, 2, 4, 5);
   for (let i = 0; i < 2000; i++) body(sim, i); // warm up
   const t0 = process.hrtime.bigint();
+  const c0 = process.cpuUsage();
   for (let i = 0; i < steps; i++) body(sim, i);
   const ns = Number(process.hrtime.bigint() - t0) / steps;
-  console.log(`${label}: ${ns.toFixed(0)} ns/step`);
+  const cpu = process.cpuUsage(c0);
+  const cpuNs = ((cpu.user + cpu.system) * 1000) / steps;
+  // On a shared machine the process time is the steadier figure.
+  console.log(`${label}: ${ns.toFixed(0)} ns/step (process time ${cpuNs.toFixed(0)} ns/step)`);
   sim.delete();
 }
 
@@ -31,3 +36,21 @@ measure('wasm step with two input records through the bindings', N, (sim, i) => 
   sim.step();
   sim.drainEvents();
 });
+
+// The CPU opponent: the same scripted player 1 against player 2 standing still, then against
+// the CPU on HARD (its decision runs inside each step). Hit points are topped up so the round
+// goes on.
+function scriptedPlayer(sim, i) {
+  const t = i % 150;
+  sim.setInput(0, t < 70 ? 1 : t < 110 ? 0 : -1, 0, 0, false, t >= 70 && t < 90, false, i % 23 === 0 ? 'lp' : '');
+  sim.setInput(1, 0, 0, 0, false, false, false, '');
+  if (i % 600 === 0) {
+    sim.setFighterField(0, 'hp', '1000');
+    sim.setFighterField(1, 'hp', '1000');
+    sim.setGameField('timer', '5940');
+  }
+  sim.step();
+  sim.drainEvents();
+}
+measure('wasm step without the CPU (scripted player vs standing player 2)', N, scriptedPlayer, 'local');
+measure('wasm step with the CPU on HARD (scripted player vs CPU)', N, scriptedPlayer, 'cpu');

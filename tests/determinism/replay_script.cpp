@@ -62,10 +62,13 @@ int main(int argc, char** argv) {
     std::istringstream rest(line);
     std::string stage;
     rest >> stage;
+    double level = -1;
+    rest >> level;
 
     zorv::FightGame game({}, 1);
     game.cinematics = cinematics != 0;
     if (!stage.empty()) game.stage = stage;
+    if (level >= 0) game.difficulty = level;
     try {
         game.start(mode, zorv::MatchSelection{{{c0, p0}, {c1, p1}}});
     } catch (const std::exception& e) {

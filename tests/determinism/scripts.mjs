@@ -1,6 +1,7 @@
 // Scripted matches shared by the native and the WebAssembly runs. A script is a text file:
-//   line 1:  <mode> <cinematics 0|1> <char0> <palette0> <char1> <palette1> <steps> [<stage>]
-//            (without a stage id the match is played on the first stage)
+//   line 1:  <mode> <cinematics 0|1> <char0> <palette0> <char1> <palette1> <steps> [<stage> [<level>]]
+//            (without a stage id the match is played on the first stage; <level> is the CPU's
+//            difficulty 0-2 in a "cpu" match, whose player 2 lines the CPU replaces)
 //   then one line per step:  <player 1 input> | <player 2 input>
 //   an input:  <x> <y> <z> <flags> <actions>   flags: 1 jump, 2 guard, 4 blockAll;
 //              actions: comma-separated names or "-"
@@ -49,11 +50,12 @@ function inputStream(rand, lean = 0) {
 
 const fmt = (i) => `${i.x} ${i.y} ${i.z} ${i.flags} ${i.actions.length ? i.actions.join(',') : '-'}`;
 
-export function makeScript({ seed, mode, cinematics = 1, chars = [6, 2, 4, 5], steps, stage, lean = 0 }) {
+export function makeScript({ seed, mode, cinematics = 1, chars = [6, 2, 4, 5], steps, stage, lean = 0, level }) {
   const rand = mulberry32(seed);
   const p1 = inputStream(rand, lean);
   const p2 = inputStream(rand, lean);
-  const lines = [`${mode} ${cinematics} ${chars.join(' ')} ${steps}${stage ? ` ${stage}` : ''}`];
+  const tail = `${stage ? ` ${stage}` : ''}${stage && level !== undefined ? ` ${level}` : ''}`;
+  const lines = [`${mode} ${cinematics} ${chars.join(' ')} ${steps}${tail}`];
   for (let i = 0; i < steps; i++) lines.push(`${fmt(p1())} | ${fmt(p2())}`);
   return lines.join('\n') + '\n';
 }
@@ -67,6 +69,10 @@ export const SCRIPTS = [
   { name: 'ephesus-walls', seed: 43, mode: 'local', cinematics: 0, chars: [1, 0, 6, 1], steps: 3000, stage: 'ephesus', lean: 8 },
   { name: 'giza-walls', seed: 53, mode: 'local', cinematics: 0, chars: [3, 0, 10, 1], steps: 3000, stage: 'giza', lean: 8 },
   { name: 'cave-walls', seed: 76, mode: 'local', cinematics: 0, chars: [3, 0, 10, 1], steps: 3000, stage: 'cave', lean: 8 },
+  // Against the CPU at each level: its decisions run on both sides of the comparison.
+  { name: 'cpu-easy', seed: 81, mode: 'cpu', cinematics: 0, chars: [5, 0, 11, 1], steps: 3000, stage: 'aegean', level: 0 },
+  { name: 'cpu-normal', seed: 82, mode: 'cpu', cinematics: 1, chars: [1, 0, 10, 1], steps: 3600, stage: 'ephesus', level: 1, lean: 4 },
+  { name: 'cpu-hard', seed: 83, mode: 'cpu', cinematics: 0, chars: [8, 0, 3, 1], steps: 3000, stage: 'giza', level: 2, lean: 4 },
 ];
 
 function parseInput(text) {
@@ -74,16 +80,25 @@ function parseInput(text) {
   return { x: +x, y: +y, z: +z, flags: +flags, actions: actions === '-' ? '' : actions };
 }
 
+// One engine instance per module file for the whole run: every instance hooks the process's
+// error listeners.
+const engines = new Map();
+function loadEngine(path) {
+  if (!engines.has(path)) engines.set(path, createRequire(import.meta.url)(path)());
+  return engines.get(path);
+}
+
 /** Runs a script in the WebAssembly build under Node; checksum of every 30th frame. */
 export async function runWasm(script, enginePath = process.env.ZORV_ENGINE_JS || join(ROOT, 'build/wasm/game/engine.js')) {
-  const require = createRequire(import.meta.url);
-  const engine = await require(enginePath)();
+  const engine = await loadEngine(enginePath);
   const [head, ...rows] = script.trimEnd().split('\n');
-  const [mode, cinematics, c0, p0, c1, p1, , stage] = head.split(' ');
+  const [mode, cinematics, c0, p0, c1, p1, , stage, level] = head.split(' ');
   const sim = new engine.Sim(1);
   sim.setGameField('cinematics', cinematics === '1' ? 'true' : 'false');
   const stageErr = stage ? sim.setGameField('stage', JSON.stringify(stage)) : '';
   if (stageErr) throw new Error(stageErr);
+  const levelErr = level !== undefined ? sim.setGameField('difficulty', String(+level)) : '';
+  if (levelErr) throw new Error(levelErr);
   const err = sim.start(mode, +c0, +p0, +c1, +p1);
   if (err) throw new Error(err);
   const sums = [];

@@ -192,13 +192,19 @@ TEST(Commands, LentDirectionIsForwardForTheDashRuleButNeverForTheCpu) {
     EXPECT_EQ(b.count("dash"), 1);
     EXPECT_EQ(b.f().dash, 9);
 
+    // The CPU's records carry its mark: they mean exactly what they say.
     Bench cpu("cpu");
     Fighter& p2 = cpu.game.fighters[1];  // facing -1: screen left is forward
     InputRecord forward;
     forward.x = -1;
+    forward.ai = true;
+    InputRecord neutral;
+    neutral.ai = true;
+    InputRecord rp = frameInput("rp");
+    rp.ai = true;
     cpu.feed(forward, 1);
-    cpu.feed(InputRecord{}, 1);
-    cpu.feed(frameInput("rp"), 1);
+    cpu.feed(neutral, 1);
+    cpu.feed(rp, 1);
     ASSERT_TRUE(p2.buffer);
     EXPECT_EQ(p2.buffer->key, "rp");
 }

@@ -44,7 +44,10 @@ TEST(StepAllocation, FightStepsDoNotAllocate) {
             game.step(p1, InputRecord{});
         }
     };
-    run(60);  // warm-up
+    // Warm-up: the CPU plays fighter 2, so both fighters start moves and trade blows here, and
+    // their records take their text storage once.
+    run(600);
+    ASSERT_GT(game.fighters[1].atkId, 0);
     allocations = 0;
     counting = true;
     run(600);
