@@ -175,11 +175,22 @@ void Ragdoll::substep() {
             const Vec3 footV = V::sub(toe, ankle);
             if (ll < 1e-9 || V::len(footV) < 1e-9) continue;
             const Vec3 u = V::mul(line, 1 / ll);
-            const Vec3 foot = V::norm(footV);
+            // The foot's direction across the leg: a foot pointed along the leg says nothing
+            // about which way the knee may bend.
+            const Vec3 across = V::sub(footV, V::mul(u, V::dot(footV, u)));
+            if (V::len(across) < 0.2 * V::len(footV)) continue;
+            const Vec3 foot = V::norm(across);
             const Vec3 rel = V::sub(knee, h0);
             const Vec3 offset = V::sub(rel, V::mul(u, V::dot(rel, u)));
             const double against = V::dot(offset, foot);
-            if (against < 0) pos_[hip + 1] = V::add(knee, V::mul(foot, -against * 0.9));
+            // The correction carries the knee's previous position along: a hinge that only
+            // pushed would turn every fold into speed, and the foot, tied to the knee, would
+            // swing it back and forth ever faster.
+            if (against < 0) {
+                const Vec3 by = V::mul(foot, -against * 0.9);
+                pos_[hip + 1] = V::add(knee, by);
+                prev_[hip + 1] = V::add(prev_[hip + 1], by);
+            }
         }
         // The floor, with friction and a quarter bounce.
         for (int k = 0; k < kParticleCount; ++k) {

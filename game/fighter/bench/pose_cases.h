@@ -24,7 +24,7 @@ public:
         for (int k = 0; k < 2; ++k) {
             const double facing = k == 0 ? 1 : -1;
             Fighter& a = f_[k];
-            a.character = k == 0 ? 3 : 6;  // the second is Epicurus
+            a.character = k == 0 ? 3 : 7;  // the second is Epicurus
             a.x = -0.7 * facing;
             a.yaw = facing * std::numbers::pi / 2;
             a.facing = facing;

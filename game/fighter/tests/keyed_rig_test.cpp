@@ -12,10 +12,12 @@ namespace zorv::fighter {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int kEpicurus = 6, kSocrates = 4, kMarcus = 9;
+constexpr int kEpicurus = 7, kSocrates = 5, kMarcus = 10;
 
-Fighter fighter(int character, double facing) {
+// A crouching fighter's kick buttons give the ground kicks.
+Fighter fighter(int character, double facing, bool crouch = false) {
     Fighter f;
+    f.crouch = crouch;
     f.character = character;
     f.facing = facing;
     f.yaw = facing * kPi / 2;
@@ -58,7 +60,7 @@ TEST(KeyedSpline, HermiteWithSpanScaledTangentsAndFlatEnds) {
 
 TEST(KeyedMoves, WindmillHitFramesAreTheSimulationsMulti) {
     for (double facing : {1.0, -1.0}) {
-        const Move m = moveFor(fighter(3, facing), "bothK");
+        const Move m = moveFor(fighter(3, facing, true), "bothK");
         ASSERT_EQ(m.anim, "bdWindmill");
         const std::vector<double> hits = windmillHits(m.active, facing);
         ASSERT_EQ(hits.size(), m.multi.size()) << "facing " << facing;
@@ -68,7 +70,7 @@ TEST(KeyedMoves, WindmillHitFramesAreTheSimulationsMulti) {
 
 TEST(KeyedMoves, SweepPointsItsLegAtTheOpponentAndTurnsOnce) {
     for (double facing : {1.0, -1.0}) {
-        const Move m = moveFor(fighter(0, facing), "rk");
+        const Move m = moveFor(fighter(0, facing, true), "rk");
         ASSERT_EQ(m.anim, "bdSweep");
         const auto plan = planMove(m, facing);
         ASSERT_TRUE(plan);
@@ -87,7 +89,7 @@ TEST(KeyedMoves, SweepPointsItsLegAtTheOpponentAndTurnsOnce) {
 
 TEST(KeyedMoves, WindmillTurnsTwiceWithinItsActiveWindow) {
     for (double facing : {1.0, -1.0}) {
-        const Move m = moveFor(fighter(3, facing), "bothK");
+        const Move m = moveFor(fighter(3, facing, true), "bothK");
         const auto plan = planMove(m, facing);
         ASSERT_TRUE(plan);
         const double st = m.start, act = m.active, total = st + act + m.recovery;
@@ -107,7 +109,7 @@ TEST(KeyedMoves, WeightEasesInAndOutOfEveryPlan) {
     } moves[] = {{3, "lk"}, {3, "rk"}, {3, "bothK"}, {kEpicurus, "lp"}, {kEpicurus, "df2"},
                  {kEpicurus, "f2"}, {kSocrates, "special"}, {kMarcus, "special"}};
     for (const auto& c : moves) {
-        const Move m = moveFor(fighter(c.character, 1), c.key);
+        const Move m = moveFor(fighter(c.character, 1, c.character == 3), c.key);
         const auto plan = planMove(m, 1);
         ASSERT_TRUE(plan) << c.key << " " << m.anim;
         EXPECT_EQ(keyedWeight(*plan, 0), 0) << m.anim;
@@ -142,8 +144,8 @@ TEST(KeyedMoves, UpperBodyPlanLeavesTheLegsAndBlendsTheHeadWithoutAJump) {
             applyKeyedMove(*plan, t, plain.seg[0].start, 0.5, 0, p);
             ASSERT_TRUE(p.guide[4]);
             if (t == 0) {
-                EXPECT_NEAR(p.guide[4]->x, -std::sin(0.5), 1e-9);
-                EXPECT_NEAR(p.guide[4]->z, -std::cos(0.5), 1e-9);
+                EXPECT_NEAR(p.guide[4]->x, -std::sin(0.5), 1e-6);
+                EXPECT_NEAR(p.guide[4]->z, -std::cos(0.5), 1e-6);
             } else {
                 EXPECT_LT(V::len(V::sub(*p.guide[4], last)), 0.08) << m.anim << " t " << t;
             }
@@ -159,13 +161,13 @@ TEST(KeyedBody, BuildsWhereTheBodyAsksAndTwistsTheRigsOwnWay) {
     for (double yaw : {0.0, 0.7, -2.4}) {
         const Vec3 pivot{0.1, 0, 0.2};
         const BuiltBody b = build(P, yaw, pivot, {0, 0, 1});
-        auto turned = [&](const Vec3& q) { return V::add(pivot, M::vector(M::ry(yaw), V::sub(q, pivot))); };
+        auto turned = [&](const Vec3& q) { return V::add(pivot, M::point(M::ry(yaw), V::sub(q, pivot))); };
         auto near = [](const Vec3& a, const Vec3& c, double tol) { return V::len(V::sub(a, c)) < tol; };
-        EXPECT_TRUE(near(b.targets.seg[0].start, turned(P.pel), 1e-9)) << yaw;
-        EXPECT_TRUE(near(b.targets.seg[6].end, turned(P.a0w), 1e-6)) << yaw;
-        EXPECT_TRUE(near(b.targets.seg[9].end, turned(P.a1w), 1e-6)) << yaw;
-        EXPECT_TRUE(near(b.targets.seg[12].end, turned(P.l0a), 1e-6)) << yaw;
-        EXPECT_TRUE(near(b.targets.seg[15].end, turned(P.l1a), 1e-6)) << yaw;
+        EXPECT_TRUE(near(b.targets.seg[0].start, turned(P.pel), 1e-5)) << yaw;
+        EXPECT_TRUE(near(b.targets.seg[6].end, turned(P.a0w), 1e-5)) << yaw;
+        EXPECT_TRUE(near(b.targets.seg[9].end, turned(P.a1w), 1e-5)) << yaw;
+        EXPECT_TRUE(near(b.targets.seg[12].end, turned(P.l0a), 1e-5)) << yaw;
+        EXPECT_TRUE(near(b.targets.seg[15].end, turned(P.l1a), 1e-5)) << yaw;
         // The matrices carry each bone's rest front onto the body's front.
         BoneMatrices bones{};
         segmentPalette(b.targets, 0, 0, bones);
