@@ -9,6 +9,11 @@ export interface FighterAutomation {
   joints(slot: number): [Vec3, Vec3][] | null;
   /** Points the renderer's camera by hand; the director keeps it until its shot changes. */
   look(eye: Vec3, at: Vec3): void;
+  /**
+   * Poses both fighters of the displayed game without drawing (for drivers that step the game
+   * and draw only some frames: falls and get-ups advance with the pose clock).
+   */
+  pose(): void;
 }
 
 /** The keyed full-body rig, callable with plain arrays and records. */
@@ -40,6 +45,7 @@ function publish(): void {
   window.ZORV_FIGHTERS = {
     joints: (slot) => engine.fightersJoints(slot),
     look: lookAt,
+    pose: () => engine.fightersDraw(false),
   };
   window.ZORV_GROUND = Object.freeze({
     moves: Object.freeze(engine.groundMoves()),
