@@ -1,5 +1,6 @@
 #include "fighter/getup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -11,6 +12,7 @@ namespace zorv::fighter {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+constexpr double kFloorMargin = 0.02;
 
 Vec3 nrm(double x, double y, double z) { return V::norm({x, y, z}); }
 Vec3 turned(const Vec3& v) { return {-v.x, v.y, -v.z}; }
@@ -88,8 +90,10 @@ BodyDesc onFront() {
     b.fw = nrm(0, -1, -0.04);
     arms(b, {-0.30, 0.07, -0.36}, {-0.46, 0.30, -0.30}, {0, 0, -1}, {0, -1, 0}, {0.30, 0.07, -0.36}, {0.46, 0.30, -0.30},
          {0, 0, -1}, {0, -1, 0});
-    legs(b, {-0.14, 0.09, 0.86}, {-0.16, -0.2, 0.45}, nrm(0, -0.9, 0.3), {0.14, 0.09, 0.86}, {0.16, -0.2, 0.45},
-         nrm(0, -0.9, 0.3));
+    // The feet lie on their tops, toes pointing away (pointed straight down they would go
+    // through the floor).
+    legs(b, {-0.14, 0.09, 0.86}, {-0.16, -0.2, 0.45}, nrm(0, -0.35, 0.94), {0.14, 0.09, 0.86}, {0.16, -0.2, 0.45},
+         nrm(0, -0.35, 0.94));
     return b;
 }
 BodyDesc pushingUp() {
@@ -149,7 +153,11 @@ void getupPose(const GetupStart& start, const PoseTargets& from, double u, PoseT
     const double w = wIn * wOut;
     for (int k = 0; k < kSegmentCount; ++k) {
         const Segment& b = built.targets.seg[k];
-        const Vec3 mineA = V::add(b.start, offset), mineB = V::add(b.end, offset);
+        // The key poses graze the floor with knees, hands and toes; the built body never
+        // dips below it.
+        Vec3 mineA = V::add(b.start, offset), mineB = V::add(b.end, offset);
+        mineA.y = std::max(mineA.y, kFloorMargin);
+        mineB.y = std::max(mineB.y, kFloorMargin);
         const Vec3 sA = V::lerp(from.seg[k].start, mineA, wIn), sB = V::lerp(from.seg[k].end, mineB, wIn);
         p.seg[k] = {V::lerp(p.seg[k].start, sA, wOut), V::lerp(p.seg[k].end, sB, wOut)};
         if (built.guided[k]) {

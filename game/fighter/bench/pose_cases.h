@@ -29,9 +29,11 @@ public:
             a.yaw = facing * std::numbers::pi / 2;
             a.facing = facing;
         }
+        f_[0].crouch = true;  // crouching: the kick buttons give the ground kicks
         makeMove("bothK", f_[0], moves_[0]);
         makeMove("rp", f_[1], moves_[1]);
         plan_ = planMove(moves_[0], 1);
+        if (!plan_) plan_ = MovePlan{};
         PoseTargets from = restTargets();
         for (auto& s : from.seg) s.start.y *= 0.15, s.end.y *= 0.15;
         from_ = from;

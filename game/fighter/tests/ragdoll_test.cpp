@@ -178,6 +178,18 @@ TEST(Getup, FaceUpAndFaceDownPassTheirKeysAndEndFacingForward) {
         EXPECT_LT(std::max(hands.seg[6].end.y, hands.seg[9].end.y), 0.1) << "hands on the floor at 30";
         EXPECT_LT(std::min(kneel.seg[11].end.y, kneel.seg[14].end.y), 0.16) << "one knee down at 56";
         EXPECT_GT(std::max(kneel.seg[11].end.y, kneel.seg[14].end.y), 0.3);
+        // No part of the routine goes through the floor (from a lying pose on the floor).
+        PoseTargets from = lying;
+        for (auto& sg : from.seg) sg.start.y = std::max(sg.start.y, 0.05), sg.end.y = std::max(sg.end.y, 0.05);
+        const GetupStart start = measureGetup(from, 7);
+        for (double u = 0; u <= 1.0001; u += 0.02) {
+            PoseTargets t = restTargets();
+            getupPose(start, from, u, t);
+            for (int k = 0; k < kSegmentCount; ++k) {
+                const double low = std::min(t.seg[k].start.y, t.seg[k].end.y);
+                EXPECT_GT(low, -0.01) << "face " << (faceUp ? "up" : "down") << " at u " << u << " segment " << k;
+            }
+        }
         // The lying key measures as the face it was made for, at any turn of the body.
         for (double turn : {0.0, 1.1, -2.5}) {
             const BuiltBody b = build(track(keys, 0), turn, {}, {0, 0, 1});
