@@ -48,8 +48,8 @@ async function fight(p1, p2) {
 // Films `steps` steps from the saved fight: inputs(step) gives [p1, p2] input records; a frame
 // is drawn every `every` steps. Returns the PNG, per frame the joints, states, heights and
 // visual fields, and what the live record looked like at the first get-up frame.
-async function film(saved, { gap = 0.9, hp = null, steps, every, inputs, attacker = 0 }) {
-  return page.evaluate(({ saved, gap, hp, steps, every, attacker, inputsSrc }) => {
+async function film(saved, { gap = 0.9, hp = null, meter = null, steps, every, inputs, attacker = 0 }) {
+  return page.evaluate(({ saved, gap, hp, meter, steps, every, attacker, inputsSrc }) => {
     const inputsOf = new Function('step', `return (${inputsSrc})(step);`);
     ZORV.adoptState(saved);
     const g = ZORV.game;
@@ -58,6 +58,7 @@ async function film(saved, { gap = 0.9, hp = null, steps, every, inputs, attacke
     d.x = -a.x;
     a.z = d.z = 0;
     if (hp !== null) d.hp = hp;
+    if (meter !== null) a.meter = meter;
     const canvas = document.getElementById('stage');
     const frames = Math.floor(steps / every) + 1;
     const columns = 3;
@@ -106,7 +107,7 @@ async function film(saved, { gap = 0.9, hp = null, steps, every, inputs, attacke
       for (let k = 0; k < bytes.length; k += 0x8000) text += String.fromCharCode(...bytes.subarray(k, k + 0x8000));
       return { png: btoa(text), shots, placed };
     });
-  }, { saved, gap, hp, steps, every, attacker, inputsSrc: inputs.toString() });
+  }, { saved, gap, hp, meter, steps, every, attacker, inputsSrc: inputs.toString() });
 }
 
 const dist = (p, q) => Math.hypot(p[0] - q[0], p[1] - q[1], p[2] - q[2]);
@@ -186,8 +187,8 @@ describe('keyed full-body moves', () => {
     { name: 'slap', chars: [EPICURUS, PLATO], input: { actions: ['rp'] } },
     { name: 'upward-slap', chars: [EPICURUS, PLATO], input: { actions: ['df2'] } },
     { name: 'windmill-slaps', chars: [EPICURUS, PLATO], input: { actions: ['f2'] } },
-    { name: 'hemlock', chars: [SOCRATES, PLATO], input: { actions: ['special'] } },
-    { name: 'parry', chars: [MARCUS, PLATO], input: { actions: ['special'] } },
+    { name: 'hemlock', chars: [SOCRATES, PLATO], input: { actions: ['bothP'] }, meter: 100 },
+    { name: 'parry', chars: [MARCUS, PLATO], input: { actions: ['bothP'] }, meter: 100 },
   ];
   for (const move of MOVES) {
     for (const attacker of [0, 1]) {
@@ -197,7 +198,7 @@ describe('keyed full-body moves', () => {
         const input = JSON.stringify(move.input);
         const crouch = move.crouch ? JSON.stringify({ y: -1 }) : 'null';
         const inputs = new Function('return ' + `(s) => { const i = s === 4 ? ${input} : (s < 4 ? ${crouch} : null); return ${attacker} === 0 ? [i, null] : [null, i]; }`)();
-        const { png, shots } = await film(saved, { gap: 1.6, steps: 72, every: 8, attacker, inputs });
+        const { png, shots } = await film(saved, { gap: 1.6, steps: 72, every: 8, attacker, inputs, meter: move.meter ?? null });
         await save(`${move.name}-p${attacker + 1}`, png);
         shots.forEach((shot, k) => checkFrame(shot, `${move.name} frame ${k}`));
         const peak = Math.max(...shots.map((s) => s.keyed[attacker] || 0));
