@@ -95,21 +95,43 @@ Vec3 spline(const std::vector<SplineKey<Vec3>>& keys, double t) {
 }
 
 BodyDesc track(const std::vector<SplineKey<BodyDesc>>& keys, double t) {
-    BodyDesc out;
-    if (keys.empty()) return out;
+    if (keys.empty()) return BodyDesc{};
     if (keys.size() == 1 || t <= keys.front().frame) return keys.front().value;
     if (t >= keys.back().frame) return keys.back().value;
-    // Each field on its own: the same span and weights for all of them.
-    std::vector<SplineKey<Vec3>> column(keys.size());
-    auto outVectors = bodyVectors(out);
-    for (int field = 0; field < 17; ++field) {
-        for (std::size_t k = 0; k < keys.size(); ++k) column[k] = {keys[k].frame, *bodyVectors(keys[k].value)[field]};
-        *outVectors[field] = spline(column, t);
+    // One span and one set of weights for every field.
+    const std::size_t i = spanOf(keys, t);
+    const auto& k1 = keys[i - 1];
+    const auto& k2 = keys[i];
+    const double span = k2.frame - k1.frame;
+    if (!(span > 0)) return k2.value;
+    const double u = (t - k1.frame) / span;
+    const BodyDesc* p0 = nullptr;
+    const BodyDesc* p3 = nullptr;
+    double s1 = 0, s2 = 0;
+    if (i - 1 > 0 && k2.frame - keys[i - 2].frame > 0) s1 = span / (k2.frame - keys[i - 2].frame), p0 = &keys[i - 2].value;
+    if (i + 1 < keys.size() && keys[i + 1].frame - k1.frame > 0) s2 = span / (keys[i + 1].frame - k1.frame), p3 = &keys[i + 1].value;
+    const double u2 = u * u, u3 = u2 * u;
+    const double h00 = 2 * u3 - 3 * u2 + 1, h10 = u3 - 2 * u2 + u, h01 = -2 * u3 + 3 * u2, h11 = u3 - u2;
+    auto hermite = [&](double a, double b, const double* before, const double* after) {
+        const double m1 = before ? (b - *before) * s1 : 0;
+        const double m2 = after ? (*after - a) * s2 : 0;
+        return h00 * a + h10 * m1 + h01 * b + h11 * m2;
+    };
+    BodyDesc out;
+    auto outV = bodyVectors(out);
+    const auto v1 = bodyVectors(k1.value), v2 = bodyVectors(k2.value);
+    const auto v0 = bodyVectors(p0 ? *p0 : k1.value), v3 = bodyVectors(p3 ? *p3 : k2.value);
+    for (int f = 0; f < 17; ++f) {
+        const Vec3* b0 = p0 ? v0[f] : nullptr;
+        const Vec3* a3 = p3 ? v3[f] : nullptr;
+        const Vec3& a = *v1[f];
+        const Vec3& b = *v2[f];
+        *outV[f] = {hermite(a.x, b.x, b0 ? &b0->x : nullptr, a3 ? &a3->x : nullptr),
+                    hermite(a.y, b.y, b0 ? &b0->y : nullptr, a3 ? &a3->y : nullptr),
+                    hermite(a.z, b.z, b0 ? &b0->z : nullptr, a3 ? &a3->z : nullptr)};
     }
-    for (std::size_t k = 0; k < keys.size(); ++k) column[k] = {keys[k].frame, {keys[k].value.hy, keys[k].value.hp, 0}};
-    const Vec3 head = spline(column, t);
-    out.hy = head.x;
-    out.hp = head.y;
+    out.hy = hermite(k1.value.hy, k2.value.hy, p0 ? &p0->hy : nullptr, p3 ? &p3->hy : nullptr);
+    out.hp = hermite(k1.value.hp, k2.value.hp, p0 ? &p0->hp : nullptr, p3 ? &p3->hp : nullptr);
     return out;
 }
 

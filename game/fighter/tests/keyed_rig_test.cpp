@@ -56,6 +56,22 @@ TEST(KeyedSpline, HermiteWithSpanScaledTangentsAndFlatEnds) {
     const Vec3 v = spline(vkeys, 15);
     EXPECT_NEAR(v.x, spline(keys, 15), 1e-12);
     EXPECT_NEAR(v.y, spline(std::vector<SplineKey<double>>{{0, 1}, {10, -1}, {20, 3}, {40, 0}}, 15), 1e-12);
+    // A body track splines every field on its own.
+    std::vector<SplineKey<BodyDesc>> bodies;
+    for (const auto& k : vkeys) {
+        BodyDesc b;
+        b.pel = k.value;
+        b.l1t = V::mul(k.value, -2);
+        b.hy = k.value.x;
+        bodies.push_back({k.frame, b});
+    }
+    for (double t : {-1.0, 3.0, 10.0, 15.0, 27.0, 41.0}) {
+        const BodyDesc b = track(bodies, t);
+        EXPECT_NEAR(V::len(V::sub(b.pel, spline(vkeys, t))), 0, 1e-12) << t;
+        EXPECT_NEAR(V::len(V::add(b.l1t, V::mul(spline(vkeys, t), 2))), 0, 1e-12) << t;
+        EXPECT_NEAR(b.hy, spline(keys, t), 1e-12) << t;
+        EXPECT_NEAR(V::len(V::sub(b.a0w, BodyDesc{}.a0w)), 0, 1e-12);  // an unkeyed field keeps its default
+    }
 }
 
 TEST(KeyedMoves, WindmillHitFramesAreTheSimulationsMulti) {
