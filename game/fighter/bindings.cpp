@@ -17,7 +17,11 @@
 
 #include "fighter/asset_library.h"
 #include "fighter/cloth_walk.h"
+#include "fighter/bench/pose_cases.h"
+#include "fighter/getup.h"
+#include "fighter/keyed_moves.h"
 #include "fighter/pose.h"
+#include "fighter/ragdoll.h"
 #include "fighter/tunic_cloth.h"
 #include "fighter/hand_texture.h"
 #include "fighter/page/gpu_assets.h"
@@ -296,8 +300,151 @@ val fightersVisuals() {
         o.set("id", v.id());
         o.set("palette", v.palette());
         o.set("complete", v.complete());
+        const zorv::fighter::FighterPose& rig = v.rig();
+        o.set("keyedWeight", rig.keyedWeight);
+        if (rig.ragdoll) {
+            val r = val::object();
+            r.set("kind", rig.ragdoll->kind());
+            r.set("age", rig.ragdoll->age());
+            r.set("asleep", rig.ragdoll->asleep());
+            o.set("ragdoll", r);
+        } else {
+            o.set("ragdoll", val::null());
+        }
+        if (rig.getupStart) {
+            val g = val::object();
+            g.set("face", std::string(rig.getupStart->faceUp ? "up" : "down"));
+            o.set("getup", g);
+        } else {
+            o.set("getup", val::null());
+        }
         return o;
     });
+}
+
+// ---- window.ZORV_GROUND: the keyed rig with plain arrays and records ----------------------
+
+zorv::Vec3 vecOf(const val& v, const zorv::Vec3& fallback = {}) {
+    if (v.isUndefined() || v.isNull() || !v.isArray()) return fallback;
+    return {v[0].as<double>(), v[1].as<double>(), v[2].as<double>()};
+}
+
+val vecVal(const zorv::Vec3& v) { return val::array(std::vector<double>{v.x, v.y, v.z}); }
+
+zorv::fighter::BodyDesc bodyOf(const val& o) {
+    zorv::fighter::BodyDesc b;
+    if (o.isUndefined() || o.isNull()) return b;
+    auto fields = zorv::fighter::bodyVectors(b);
+    for (int k = 0; k < 17; ++k) {
+        const char* name = zorv::fighter::kBodyVectorNames[static_cast<std::size_t>(k)];
+        if (o.hasOwnProperty(name)) *fields[static_cast<std::size_t>(k)] = vecOf(o[name], *fields[static_cast<std::size_t>(k)]);
+    }
+    if (o.hasOwnProperty("hy")) b.hy = o["hy"].as<double>();
+    if (o.hasOwnProperty("hp")) b.hp = o["hp"].as<double>();
+    return b;
+}
+
+val bodyVal(const zorv::fighter::BodyDesc& b) {
+    val o = val::object();
+    auto fields = zorv::fighter::bodyVectors(b);
+    for (int k = 0; k < 17; ++k) o.set(zorv::fighter::kBodyVectorNames[static_cast<std::size_t>(k)], vecVal(*fields[static_cast<std::size_t>(k)]));
+    o.set("hy", b.hy);
+    o.set("hp", b.hp);
+    return o;
+}
+
+zorv::Move moveOf(const val& m) {
+    zorv::Move move;
+    auto num = [&](const char* k, double d) { return m.hasOwnProperty(k) ? m[k].as<double>() : d; };
+    auto text = [&](const char* k) { return m.hasOwnProperty(k) ? m[k].as<std::string>() : std::string(); };
+    move.anim = text("anim");
+    move.limb = text("limb");
+    move.type = text("type");
+    move.key = text("key");
+    move.start = num("start", 0);
+    move.active = num("active", 0);
+    move.recovery = num("recovery", 0);
+    if (m.hasOwnProperty("multi") && m["multi"].isArray()) {
+        const unsigned n = m["multi"]["length"].as<unsigned>();
+        for (unsigned i = 0; i < n && i < 8; ++i) move.multi.push_back(m["multi"][i].as<double>());
+    }
+    return move;
+}
+
+val groundMoves() {
+    val out = val::array();
+    for (const char* name : zorv::fighter::kKeyedAnims) out.call<void>("push", std::string(name));
+    return out;
+}
+
+// keys: [[frame, number or [x, y, z]], ...] sorted by frame.
+val groundSpline(val keys, double t) {
+    const unsigned n = keys["length"].as<unsigned>();
+    if (n == 0) return val::null();
+    if (keys[0][1].isNumber()) {
+        std::vector<zorv::fighter::SplineKey<double>> k;
+        for (unsigned i = 0; i < n; ++i) k.push_back({keys[i][0].as<double>(), keys[i][1].as<double>()});
+        return val(zorv::fighter::spline(k, t));
+    }
+    std::vector<zorv::fighter::SplineKey<zorv::Vec3>> k;
+    for (unsigned i = 0; i < n; ++i) k.push_back({keys[i][0].as<double>(), vecOf(keys[i][1])});
+    return vecVal(zorv::fighter::spline(k, t));
+}
+
+val planVal(const zorv::fighter::MovePlan& plan) {
+    val o = val::object();
+    val keys = val::array();
+    for (const auto& k : plan.keys) {
+        val pair = val::array();
+        pair.call<void>("push", k.frame, bodyVal(k.value));
+        keys.call<void>("push", pair);
+    }
+    o.set("keys", keys);
+    val spin = val::array();
+    for (const auto& k : plan.spin) spin.call<void>("push", val::array(std::vector<double>{k.frame, k.value}));
+    o.set("spin", spin);
+    o.set("linearSpin", plan.linearSpin ? val::array(std::vector<double>{plan.spinFrom, plan.spinTo, plan.spinTotal}) : val::null());
+    o.set("pivot", vecVal(plan.pivot));
+    o.set("blendIn", plan.blendIn);
+    o.set("blendOut", val::array(std::vector<double>{plan.blendOutFrom, plan.blendOutTo}));
+    o.set("upperBody", plan.upperBody);
+    return o;
+}
+
+val groundPlan(val move, double lead) {
+    const auto plan = zorv::fighter::planMove(moveOf(move), lead);
+    return plan ? planVal(*plan) : val::null();
+}
+
+val groundWindmillHits(double active, double lead) {
+    return val::array(zorv::fighter::windmillHits(active, lead));
+}
+
+val groundBuild(val body, double yaw, val pivot, val look) {
+    const zorv::fighter::BuiltBody b =
+        zorv::fighter::build(bodyOf(body), yaw, vecOf(pivot), vecOf(look, {-std::sin(yaw), 0, std::cos(yaw)}));
+    val segs = val::array(), twists = val::array(), guides = val::array();
+    for (int k = 0; k < zorv::fighter::kSegmentCount; ++k) {
+        val pair = val::array();
+        pair.call<void>("push", vecVal(b.targets.seg[k].start), vecVal(b.targets.seg[k].end));
+        segs.call<void>("push", pair);
+        twists.call<void>("push", b.targets.twist[k]);
+        guides.call<void>("push", b.targets.guide[k] ? vecVal(*b.targets.guide[k]) : val::null());
+    }
+    val o = val::object();
+    o.set("segments", segs);
+    o.set("twists", twists);
+    o.set("guides", guides);
+    return o;
+}
+
+// plan: a plan from groundPlan (or any {keys: [[frame, body], ...]}), or the keys alone.
+val groundTrack(val plan, double t) {
+    const val keys = plan.isArray() ? plan : plan["keys"];
+    std::vector<zorv::fighter::SplineKey<zorv::fighter::BodyDesc>> k;
+    const unsigned n = keys["length"].as<unsigned>();
+    for (unsigned i = 0; i < n; ++i) k.push_back({keys[i][0].as<double>(), bodyOf(keys[i][1])});
+    return bodyVal(zorv::fighter::track(k, t));
 }
 
 template <class T>
@@ -375,6 +522,15 @@ double fightersBenchFrame(int quality, int frames) {
     return (emscripten_get_now() - start) / std::max(1, frames);
 }
 
+// Milliseconds per drawn frame of one pose workload (bench/pose_cases.h) after a warm-up.
+double fightersPoseBench(const std::string& name, double hz, int frames) {
+    zorv::fighter::bench::PoseCase c(name, hz > 0 ? hz : 60);
+    for (int n = 0; n < 60; ++n) c.frame();
+    const double start = emscripten_get_now();
+    for (int n = 0; n < frames; ++n) c.frame();
+    return (emscripten_get_now() - start) / std::max(1, frames);
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(zorv_fighter) {
@@ -384,6 +540,13 @@ EMSCRIPTEN_BINDINGS(zorv_fighter) {
     emscripten::function("fightersJoints", &fightersJoints);
     emscripten::function("fightersClothStats", &fightersClothStats);
     emscripten::function("fightersVisuals", &fightersVisuals);
+    emscripten::function("groundMoves", &groundMoves);
+    emscripten::function("groundSpline", &groundSpline);
+    emscripten::function("groundPlan", &groundPlan);
+    emscripten::function("groundWindmillHits", &groundWindmillHits);
+    emscripten::function("groundBuild", &groundBuild);
+    emscripten::function("groundTrack", &groundTrack);
+    emscripten::function("fightersPoseBench", &fightersPoseBench);
     emscripten::function("fightersPalette", &fightersPalette);
     emscripten::function("assetsRawArray", &assetsRawArray);
     emscripten::function("assetsTextureHandle", &assetsTextureHandle);

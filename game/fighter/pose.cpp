@@ -4,7 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "fighter/getup.h"
+#include "fighter/keyed_moves.h"
 #include "fighter/pose_layers.h"
+#include "fighter/ragdoll.h"
 #include "fighter/rig_math.h"
 #include "sim/detmath.h"
 #include "sim/geometry.h"
@@ -57,6 +60,7 @@ bool stateIs(const Fighter& f, std::initializer_list<const char*> names) {
 }  // namespace
 
 Vec3 restGuide(int segment) {
+    if (segment == 4) return {0, 0, -1};  // the head's guide is its backward direction
     return (segment == 6 || segment == 7 || segment == 9 || segment == 10) ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
 }
 
@@ -66,14 +70,14 @@ PoseTargets restTargets() {
     return t;
 }
 
-void segmentPalette(const PoseTargets& t, double headYaw, double headPitch, BoneMatrices& bones) {
+void segmentPalette(const PoseTargets& t, double headYaw, double headPitch, BoneMatrices& bones, bool lying) {
     for (int k = 0; k < kSegmentCount; ++k) {
         const Segment& rest = REST[k];
         const Segment& s = t.seg[k];
         Mat4 m;
         if (t.guide[k]) {
             m = orientedSegment(rest.start, rest.end, s.start, s.end, restGuide(k), *t.guide[k]);
-        } else if (k == 4) {
+        } else if (k == 4 && !lying) {
             // The head turns about its base and keeps its length.
             m = M::mul(M::mul(M::translate(s.start), M::mul(M::ry(headYaw), M::rx(headPitch))),
                        M::translate(V::mul(rest.start, -1)));
@@ -103,6 +107,33 @@ std::uint32_t nextIdleSeed() {
     return counter;
 }
 
+FighterPose::FighterPose() : plans_(std::make_unique<PlanCache>()) {}
+FighterPose::~FighterPose() = default;
+FighterPose::FighterPose(FighterPose&&) noexcept = default;
+FighterPose& FighterPose::operator=(FighterPose&&) noexcept = default;
+
+FighterPose::FighterPose(const FighterPose& o) { *this = o; }
+
+FighterPose& FighterPose::operator=(const FighterPose& o) {
+    if (this == &o) return *this;
+    bones = o.bones, dqr = o.dqr, dqd = o.dqd, root = o.root, legCollision = o.legCollision;
+    joints = o.joints, jointsPrev = o.jointsPrev, jointsDt = o.jointsDt, hasJoints = o.hasJoints;
+    headYaw = o.headYaw, headPitch = o.headPitch, lastTime = o.lastTime;
+    crouchBlend = o.crouchBlend, guardTurn = o.guardTurn, turn = o.turn, gait = o.gait;
+    lastX = o.lastX, lastZ = o.lastZ, spinVisual = o.spinVisual, poseToken = o.poseToken;
+    transitionFrom = o.transitionFrom, transitionVel = o.transitionVel, hasTransitionVel = o.hasTransitionVel;
+    transitionStart = o.transitionStart, effFrom = o.effFrom, lastEff = o.lastEff, hasLastEff = o.hasLastEff;
+    effStart = o.effStart, hemDirections = o.hemDirections, footLocks = o.footLocks, spinPivot = o.spinPivot;
+    moveStart = o.moveStart, idleMotion = o.idleMotion, flags = o.flags, modifiers = o.modifiers;
+    ragdoll = o.ragdoll ? std::make_unique<Ragdoll>(*o.ragdoll) : nullptr;
+    getupFrom = o.getupFrom, getupFromId = o.getupFromId;
+    getupStart = o.getupStart ? std::make_unique<GetupStart>(*o.getupStart) : nullptr;
+    keyedWeight = o.keyedWeight, placement = o.placement, drawSeed = o.drawSeed;
+    turnInitialised_ = o.turnInitialised_, lastAttackFrame_ = o.lastAttackFrame_, lastFall_ = o.lastFall_;
+    plans_ = std::make_unique<PlanCache>(o.plans_ ? *o.plans_ : PlanCache{});
+    return *this;
+}
+
 void FighterPose::noteHit(const HitNote& hit) {
     if (!hit.struck) return;
     modifiers.hitPart = hitPartOf(*hit.struck, hit.move, hit.struckJoints, hit.contact ? &*hit.contact : nullptr, hit.frame);
@@ -121,6 +152,9 @@ void FighterPose::reset() {
     hasLastEff = false;
     for (auto& h : hemDirections) h.reset();
     for (auto& lock : footLocks) lock.reset();
+    ragdoll.reset();
+    getupFrom.reset();
+    getupStart.reset();
 }
 
 void FighterPose::pose(const PoseInput& in) {
@@ -261,6 +295,14 @@ void FighterPose::pose(const PoseInput& in) {
         t.lean += 0.02 * d;
     }
     if (f.state == "guard") t.lean -= 0.055 * dm::exp(-f.stateTime / 7);
+    // Getting up: low and leaning at first, rising into the stance (where the routine blends out).
+    const bool gettingUp = f.state == "getup" && !in.grappling && !in.menu;
+    const double rise = gettingUp ? 1 - smooth(f.stateTime / getupDuration(f)) : 0;
+    if (gettingUp) {
+        t.base -= 0.40 * rise;
+        t.lean += 0.38 * rise * rise;
+        t.twist *= 1 - rise;
+    }
     if (idleApplies) {
         t.base += idleLayer.base;
         t.lean += idleLayer.lean;
@@ -356,6 +398,10 @@ void FighterPose::pose(const PoseInput& in) {
         }
         stunArm(fr, s, arm);
         victoryArm(fr, s, arm);
+        if (gettingUp) {
+            arm.wrist = V::lerp(arm.wrist, V::add(pelvis, {0.30 * s, 0.02, 0.34}), rise);
+            arm.hint = V::lerp(arm.hint, V::add(pelvis, {0.42 * s, 0.25, 0.10}), rise);
+        }
         if (introWalk) {
             // Walking in: arms down and swinging instead of the guard.
             const double swing = -fr.walk * s * HUMAN_MOTION.armSwing * swagger.arm;
@@ -406,6 +452,7 @@ void FighterPose::pose(const PoseInput& in) {
         leg.ankle = {s * stance.width * (1 - 0.18 * walkFacingBlend), 0.12, depth};
         leg.pole = {0.18 * s, 0.60 + t.base, 0.78};
         victoryStance(fr, s, leg);
+        if (gettingUp) leg.ankle = V::add(leg.ankle, {0.06 * s * rise, 0, (lead ? 0.16 : -0.10) * rise});
         leg.footYaw = 0.56 * guardTurn * (1 - walkFacingBlend) +
                       (lead ? f.facing * 0.14 : -f.facing * 0.16) * (1 - walkFacingBlend);
         if (stride > 0.08 && !move && !airborne) {
@@ -476,8 +523,72 @@ void FighterPose::pose(const PoseInput& in) {
     p.seg[4] = {head, V::add(head, M::vector(M::mul(M::ry(headYaw), M::rx(headPitch)), {0, 1, 0}))};
     p.seg[4].end = V::add(head, V::mul(V::norm(V::sub(p.seg[4].end, head)), 0.31));
 
+    // 9. Lying: the ragdoll falls and settles; the get-up rises from where it came to rest.
+    const bool lying = !in.menu && !in.grappling && stateIs(f, {"down", "ko", "getup"});
+    std::optional<Mat4> lyingRoot;
+    placement.reset();
+    if (lying) {
+        if (!ragdoll) {
+            // Falls from the pose he was last drawn in, with the last root's spin and fall.
+            const Mat4 lastRoot = hasJoints ? root : M::mul(M::translate(f.x, f.y, f.z), M::ry(turn));
+            FallStart start;
+            start.landed = lastFall_ > 0.5;
+            if (f.state == "ko" && !start.landed) start.launch = Vec3{0, 0.6, 0};
+            DrawRandom rng{drawSeed};
+            ragdoll = std::make_unique<Ragdoll>(hasJoints ? joints : p, lastRoot, f, start, rng);
+            drawSeed = rng.state;
+        }
+        double x = f.x, z = f.z;
+        if (f.state != "getup") {
+            ragdoll->step(dt);
+            getupFrom.reset();
+        } else if (!getupFrom) {
+            // The first get-up frame: he rises where he came to rest, at arm's length from
+            // the rival. The caller moves the live record there (the one write drawing makes).
+            if (in.placeLive) {
+                const FloorPoint at = getupPlacement(ragdoll->pelvisWorld(), f, in.opponent, in.arenaClamp);
+                x = at.x, z = at.z;
+                placement = Vec2XZ{x, z};
+            }
+        }
+        lyingRoot = M::mul(M::translate(x, 0, z), M::ry(turn));
+        const Mat4 inverse = M::mul(M::ry(-turn), M::translate(-x, 0, -z));
+        if (f.state != "getup") {
+            p = ragdoll->localTargets(inverse);
+        } else {
+            const double u = clamp(f.stateTime / getupDuration(f), 0.0, 1.0);
+            if (!getupFrom) {
+                getupFrom = ragdoll->localTargets(inverse);
+                ++getupFromId;
+                getupBlend(*getupFrom, u, true, p);
+            } else {
+                if (!getupStart || getupStart->identity != getupFromId) {
+                    getupStart = std::make_unique<GetupStart>(measureGetup(*getupFrom, getupFromId));
+                }
+                getupPose(*getupStart, *getupFrom, u, p);
+            }
+        }
+    } else {
+        ragdoll.reset();
+        getupFrom.reset();
+        getupStart.reset();
+    }
+
+    // 10. Full-body keyed moves; Epicurus's other attacks cover his face.
+    keyedWeight = 0;
+    double overlay = 0;
+    if (!lying && !in.grappling && move) {
+        if (const MovePlan* plan = plans_->get(*f.attack, f.facing)) {
+            keyedWeight = applyKeyedMove(*plan, f.attackFrame, pelvis, headYaw, headPitch, p);
+        } else if (ROSTER[static_cast<std::size_t>(rosterIndex)].id == std::string_view("epicurus") &&
+                   f.attack->type != "throw") {
+            OverlayInput ov{&*f.attack, f.attackFrame, time, f.facing, strike.side, kicking};
+            overlay = epicurusOverlay(ov, p);
+        }
+    }
+
     // 11. Pose modifiers: reactions, struggles and throw shapes, contact stop, hit shudder.
-    {
+    if (!lying) {
         ModifierInput mod{fr, in.opponentJoints, in.frame, root, hasJoints, in.hitStop, in.wallTime};
         applyPoseModifiers(mod, modifiers, p, headYaw, headPitch);
     }
@@ -486,7 +597,7 @@ void FighterPose::pose(const PoseInput& in) {
     if (tokenChanged) {
         transitionFrom.reset();
         hasTransitionVel = false;
-        if (hasJoints) {
+        if (hasJoints && !lying) {
             transitionFrom = joints;
             if (jointsPrev && jointsDt > 0) {
                 for (int k = 0; k < kSegmentCount; ++k) {
@@ -498,6 +609,7 @@ void FighterPose::pose(const PoseInput& in) {
         }
         transitionStart = time;
     }
+    if (lying) transitionFrom.reset();
     if (transitionFrom) {
         const double elapsed = time - transitionStart;
         const double blend = easeOutBlend(elapsed / (stateBlendFast ? 0.045 : HUMAN_MOTION.poseBlend));
@@ -527,7 +639,7 @@ void FighterPose::pose(const PoseInput& in) {
     }
 
     // 14. Bone matrices.
-    segmentPalette(p, headYaw, headPitch, bones);
+    segmentPalette(p, headYaw, headPitch, bones, lying);
 
     // 15. Hem bones: hang from the waist and follow the thighs.
     const double hemK = ease(32, dt);
@@ -542,7 +654,7 @@ void FighterPose::pose(const PoseInput& in) {
         auto& stored = hemDirections[k];
         stored = stored ? V::norm(V::lerp(*stored, drive, hemK)) : drive;
         const Vec3 restStart{0.105 * sideSign, 1.12, -0.016};
-        const Vec3 start = V::add(pelvis, rotateY({0.105 * sideSign, 0.08, -0.016}, hipTwist));
+        const Vec3 start = V::add(p.seg[0].start, rotateY({0.105 * sideSign, 0.08, -0.016}, hipTwist));
         const Mat4 m = segmentTwist(restStart, V::add(restStart, {0, -0.5, 0}), start,
                                     V::add(start, V::mul(*stored, 0.5)), hipTwist);
         std::copy(m.begin(), m.end(), bones.begin() + (17 + k) * 16);
@@ -563,10 +675,14 @@ void FighterPose::pose(const PoseInput& in) {
     if (t.fall > 0) {
         root = M::mul(root, M::mul(M::translate(0, 0.98, 0), M::mul(M::rx(-fallAngle), M::translate(0, -0.98, 0))));
     }
+    if (lyingRoot) root = *lyingRoot;
+    else lastFall_ = t.fall;
 
     // 18. What the parts show beyond the pose.
+    // Epicurus slaps with open hands, and covers his face with an open hand.
+    const bool slapping = f.attack && (f.attack->anim == "slap" || f.attack->anim == "slapUp" || f.attack->anim == "slapFlurry");
     flags.openHands = (!in.grappling && f.attack && (f.attack->type == "throw" || f.attack->anim == "palm")) ||
-                      (fr.victory.active && fr.victory.open);
+                      (!in.grappling && !lying && (slapping || overlay > 0.35)) || (fr.victory.active && fr.victory.open);
     flags.burningEyes = f.burningEyes;
     flags.victoryFx = f.victoryFx;
     flags.signatureFx = f.signatureFx;

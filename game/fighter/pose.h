@@ -4,6 +4,9 @@
 // the root transform. Recomputed every drawn frame; it reads the record and never writes it.
 // GL-free, so the pose is tested and measured natively.
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -34,11 +37,14 @@ struct PoseTargets {
 // The rest skeleton as a pose: guided segments carry their rest guide, so every matrix is the
 // identity.
 PoseTargets restTargets();
-// The rest guide of a segment: +Z for the forearms and hands, +Y for the others.
+// The rest guide of a segment: +Z for the forearms and hands, -Z (backwards) for the head, +Y
+// for the others.
 Vec3 restGuide(int segment);
 
 // Bone matrices 0-16 of `targets` (head turned about its base by yaw and pitch) into `bones`.
-void segmentPalette(const PoseTargets& targets, double headYaw, double headPitch, BoneMatrices& bones);
+// A lying body's head follows its segment (rolled by its twist) instead of the tracked angles.
+void segmentPalette(const PoseTargets& targets, double headYaw, double headPitch, BoneMatrices& bones,
+                    bool lying = false);
 // The dual quaternions (real, dual) of every matrix.
 void dualQuaternions(const BoneMatrices& bones, BoneQuats& real, BoneQuats& dual);
 
@@ -58,6 +64,11 @@ struct PoseInput {
     double frame = 0;
     double wallTime = 0;
     const LimbCapture* opponentJoints = nullptr;
+    // Only for the displayed game's own record: a get-up may move the fighter to where his
+    // body came to rest (the pose reports it in `placement`; the caller writes it). Kept
+    // inside the arena by `arenaClamp`.
+    bool placeLive = false;
+    std::function<void(Fighter&)> arenaClamp;
 };
 
 // What the simulation asks the drawing to show beyond the pose (the renderer draws what it
@@ -81,11 +92,22 @@ struct HitNote {
     double wallTime = 0;
 };
 
+class Ragdoll;
+struct GetupStart;
+class PlanCache;
+
 // A different seed for every drawn fighter's idle clock.
 std::uint32_t nextIdleSeed();
 
 class FighterPose {
 public:
+    FighterPose();
+    ~FighterPose();
+    FighterPose(const FighterPose&);
+    FighterPose& operator=(const FighterPose&);
+    FighterPose(FighterPose&&) noexcept;
+    FighterPose& operator=(FighterPose&&) noexcept;
+
     // Computes this frame's pose.
     void pose(const PoseInput& in);
     // Records a blow on this fighter: the part it landed on and the shudder it starts.
@@ -126,10 +148,22 @@ public:
     PresentationFlags flags;
     ModifierState modifiers;
 
+    // --- lying and keyed moves ---
+    std::unique_ptr<Ragdoll> ragdoll;          // from the first lying frame to the last
+    std::optional<PoseTargets> getupFrom;      // the ragdoll's last pose, read back at the get-up
+    std::uint64_t getupFromId = 0;             // identity of getupFrom
+    std::unique_ptr<GetupStart> getupStart;    // measured once per starting pose
+    double keyedWeight = 0;                    // blend weight of the running keyed move
+    // Set on the first get-up frame of a placed pose: where the fighter rises (world x, z).
+    std::optional<Vec2XZ> placement;
+    std::uint32_t drawSeed = 0x6D2B79F5u;      // drawing's own jitter, never the game's random
+
 private:
     void reset();
     bool turnInitialised_ = false;
     double lastAttackFrame_ = 0;
+    double lastFall_ = 0;      // the last fight root's fall (a thrown fighter lands)
+    std::unique_ptr<PlanCache> plans_;
 };
 
 // World-space copies of the drawn segments for the hit test, stamped with the simulation

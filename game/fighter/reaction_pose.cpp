@@ -131,7 +131,9 @@ void reactionModifier(const PoseFrame& fr, ModifierState& state, PoseTargets& p,
             const double s = h.part == HitPart::LegL ? 1 : -1;
             const double drop = 0.1 * env;
             moveSegments(p, 0, 10, {0.03 * s * env, -drop, 0});
-            rollSegmentsZ(p, 1, 10, p.seg[0].start, 0.16 * s * env);
+            // Rolled about the pelvis with segment 0, whose end is the waist the torso hangs
+            // from (rolling only 1-10 tore the waist apart by 3.5 cm).
+            rollSegmentsZ(p, 0, 10, p.seg[0].start, 0.16 * s * env);
             for (int thigh : {11, 14}) {
                 const bool struck = (thigh == 11) == (s > 0);
                 const Vec3 knee = p.seg[thigh].end;

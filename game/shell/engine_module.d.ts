@@ -1,6 +1,24 @@
 // Shape of the engine's WebAssembly module as its bindings export it.
 
 /** One fight simulation instance inside the engine. */
+/** A keyed move's plan: keyed body descriptions, spin keys, pivot and blend windows. */
+export interface GroundPlan {
+  keys: [number, Record<string, Vec3 | number>][];
+  spin: [number, number][];
+  linearSpin: [number, number, number] | null;
+  pivot: Vec3;
+  blendIn: number;
+  blendOut: [number, number];
+  upperBody: boolean;
+}
+
+/** A built body: 17 [start, end] segments, their twists and guides (null where none). */
+export interface GroundBuilt {
+  segments: [Vec3, Vec3][];
+  twists: number[];
+  guides: (Vec3 | null)[];
+}
+
 export interface SimHandle {
   start(mode: string, char0: number, palette0: number, char1: number, palette1: number): string;
   enterMenu(char0: number, palette0: number, char1: number, palette1: number): string;
@@ -116,7 +134,18 @@ export interface EngineModule {
   /** Poses and queues both fighters; in the menu phase only when `menuFighters` (select screens). */
   fightersDraw(menuFighters: boolean): void;
   fightersClothStats(): (ClothStats | null)[];
-  fightersVisuals(): ({ id: number; palette: number; complete: boolean } | null)[];
+  fightersVisuals(): ({
+    id: number; palette: number; complete: boolean; keyedWeight: number;
+    ragdoll: { kind: string; age: number; asleep: boolean } | null;
+    getup: { face: 'up' | 'down' } | null;
+  } | null)[];
+  groundMoves(): string[];
+  groundSpline(keys: [number, number | Vec3][], t: number): number | Vec3 | null;
+  groundPlan(move: Record<string, unknown>, lead: number): GroundPlan | null;
+  groundWindmillHits(active: number, lead: number): number[];
+  groundBuild(body: Record<string, unknown>, yaw: number, pivot: Vec3, look: Vec3): GroundBuilt;
+  groundTrack(plan: GroundPlan | [number, Record<string, unknown>][], t: number): Record<string, Vec3 | number>;
+  fightersPoseBench(name: string, hz: number, frames: number): number;
   fightersGear(): Record<string, number>;
   /** A drawn fighter's "bones", "dqr" or "dqd" palette as a view of the engine's memory, or null. */
   fightersPalette(slot: number, name: string): Float32Array | null;

@@ -32,6 +32,12 @@ export interface VisualView {
   readonly id: number;
   readonly palette: number;
   readonly complete: boolean;
+  /** Blend weight of the running keyed move (0 without one). */
+  readonly keyedWeight: number;
+  /** The fallen body while the fighter lies: how he fell, its age (s), whether it has settled. */
+  readonly ragdoll: { readonly kind: string; readonly age: number; readonly asleep: boolean } | null;
+  /** The get-up routine once measured: which way he lay. */
+  readonly getup: { readonly face: 'up' | 'down' } | null;
   /** 25 column-major matrices (400 floats): rest space to rig space. */
   readonly bones: Float32Array | null;
   /** The same palette as unit dual quaternions, real and dual parts (25 × 4 floats each). */
@@ -86,6 +92,9 @@ export function visualsView(): (VisualView | null)[] {
     id: v.id,
     palette: v.palette,
     complete: v.complete,
+    keyedWeight: v.keyedWeight,
+    ragdoll: v.ragdoll && Object.freeze({ ...v.ragdoll }),
+    getup: v.getup && Object.freeze({ ...v.getup }),
     get bones() { return engine.fightersPalette(slot, 'bones'); },
     get dqr() { return engine.fightersPalette(slot, 'dqr'); },
     get dqd() { return engine.fightersPalette(slot, 'dqd'); },

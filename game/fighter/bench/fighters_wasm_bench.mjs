@@ -21,3 +21,20 @@ for (const quality of [0, 1, 2]) {
   const best = (key) => Math.min(...runs.map((r) => r[key])).toFixed(3);
   console.log(`both fighters, cloth ${LABELS[quality]}: ${best('wall')} ms per frame wall, ${best('cpu')} ms CPU (best of 3 x ${FRAMES} frames)`);
 }
+
+// The keyed rig and the ragdoll (game/fighter/bench/pose_cases.h).
+const CASES = [
+  ['standing', 60, 'whole pose, two standing fighters'],
+  ['keyed', 60, 'whole pose, two fighters in keyed moves'],
+  ['lying', 60, 'whole pose, two lying fighters, 60 Hz'],
+  ['lying', 144, 'whole pose, two lying fighters, 144 Hz'],
+  ['getup', 60, 'whole pose, two fighters getting up'],
+  ['ragdoll', 60, 'ragdoll step, one fighter, 60 Hz'],
+  ['ragdoll', 144, 'ragdoll step, one fighter, 144 Hz'],
+  ['keyedBody', 60, 'keyed track + build, one fighter'],
+  ['getupFrame', 60, 'get-up routine, one frame'],
+];
+for (const [name, hz, label] of CASES) {
+  const runs = [0, 1, 2].map(() => engine.fightersPoseBench(name, hz, 2000));
+  console.log(`${label}: ${(Math.min(...runs) * 1000).toFixed(2)} µs per frame (best of 3 x 2000 frames)`);
+}

@@ -7,6 +7,7 @@
 #include "fighter/cloth_walk.h"
 #include "fighter/pose.h"
 #include "fighter/tunic_cloth.h"
+#include "fighter/bench/pose_cases.h"
 #include "sim/moves.h"
 
 namespace {
@@ -119,5 +120,27 @@ void BM_PoseBothFightersInAction(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PoseBothFightersInAction)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The keyed rig and the ragdoll, one drawn frame per iteration (see bench/pose_cases.h).
+void BM_PoseCase(benchmark::State& state, const char* name, double hz) {
+    zorv::fighter::bench::PoseCase c(name, hz);
+    for (auto _ : state) {
+        c.frame();
+        benchmark::DoNotOptimize(c.rig(0).dqd.data());
+    }
+}
+BENCHMARK_CAPTURE(BM_PoseCase, standing_two_fighters_60Hz, "standing", 60)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PoseCase, keyed_two_fighters_60Hz, "keyed", 60)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PoseCase, lying_two_fighters_60Hz, "lying", 60)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PoseCase, lying_two_fighters_144Hz, "lying", 144)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PoseCase, getup_two_fighters_60Hz, "getup", 60)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PoseCase, ragdoll_step_one_fighter_60Hz, "ragdoll", 60)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PoseCase, ragdoll_step_one_fighter_144Hz, "ragdoll", 144)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PoseCase, keyed_track_and_build_one_fighter, "keyedBody", 60)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_PoseCase, getup_routine_one_frame, "getupFrame", 60)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

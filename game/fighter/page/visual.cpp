@@ -82,6 +82,18 @@ const render::GpuMesh* headMesh(render::Renderer& r, const std::string& key) {
 
 bool lying(const Fighter& f) { return f.state == "down" || f.state == "ko"; }
 
+// The one place where drawing writes into the simulation: on the first frame of a get-up the
+// live fighter rises where his body came to rest. The drawn offset goes with it, so the body
+// stays where it lay. Never online (the lockstep model must not hear of drawing) and never
+// for private simulations, which are not drawn here.
+void placeGetup(FightGame& game, int slot, const Vec2XZ& at, Vec3& offset) {
+    if (game.mode == "online") return;
+    Fighter& live = game.fighters[slot];
+    live.x = at.x;
+    live.z = at.z;
+    offset = {};
+}
+
 std::size_t rosterSlot(int id) { return static_cast<std::size_t>(std::clamp(id, 0, int(kRosterSize) - 1)); }
 
 }  // namespace
@@ -160,6 +172,8 @@ const std::vector<render::DrawObject>& FighterVisual::pose(const Fighter& f, dou
     in.frame = scene.frame;
     in.wallTime = scene.wallTime;
     in.opponentJoints = scene.opponentJoints;
+    in.placeLive = scene.placeLive;
+    in.arenaClamp = scene.arenaClamp;
     rig_.pose(in);
     const double dt = lastTime_ < 0 ? 1.0 / 60 : time - lastTime_;
     lastTime_ = time;
@@ -296,23 +310,29 @@ void drawPageFighters(bool menuFighters) {
         scene.opponentJoints = game->mode == "online" ? nullptr : &state.captures.limbs[1 - slot];
         const Fighter& opponent = game->fighters[1 - slot];
         const auto& other = state.visuals[1 - slot];
+        scene.placeLive = game->mode != "online";
+        scene.arenaClamp = [game](Fighter& placed) { game->arenaClamp(placed); };
         Vec3& offset = visual->separation();
         const bool separating = !scene.menu && !game->grapple && !grappling;
+        // A fallen body is not pushed about, and a lying rival leaves the whole share.
+        const bool selfDown = lying(f) || visual->rig().ragdoll;
+        const bool otherDown = lying(opponent) || (other && other->rig().ragdoll);
         {
             SeparationStep step;
             step.active = separating;
-            step.gap = other && !lying(f) ? torsoGap(visual->rig(), other->rig()) : std::numeric_limits<double>::infinity();
+            step.gap = other && !selfDown ? torsoGap(visual->rig(), other->rig()) : std::numeric_limits<double>::infinity();
             step.away = {f.x - opponent.x, 0, f.z - opponent.z};
-            step.opponentLying = lying(opponent);
+            step.opponentLying = otherDown;
             updateSeparation(offset, step);
         }
         Fighter shown = f;
         shown.x += offset.x;
         shown.z += offset.z;
         const std::vector<render::DrawObject>* parts = &visual->pose(shown, time, scene, &opponent, grappling);
+        if (visual->rig().placement) placeGetup(*game, slot, *visual->rig().placement, offset);
         // The second fighter is posed after the first's fresh pose: any overlap left is taken
         // out at once so that it never reaches the screen.
-        if (slot == 1 && separating && other && !lying(f) && !lying(opponent)) {
+        if (slot == 1 && separating && other && !lying(f) && !otherDown && !visual->rig().ragdoll) {
             const double remaining = 0.35 - torsoGap(visual->rig(), other->rig());
             if (std::isfinite(remaining) && remaining > 0.02) {
                 offset = V::add(offset, V::mul(V::norm({f.x - opponent.x, 0, f.z - opponent.z}), remaining));

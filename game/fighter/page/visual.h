@@ -2,6 +2,7 @@
 // The fighters on screen: one FighterVisual per player slot, posed every drawn frame from the
 // displayed game's records and drawn through the page renderer. Page only (GL).
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ struct PoseScene {
     double frame = 0;         // simulation frame
     double wallTime = 0;      // seconds, running while the game stands still
     const LimbCapture* opponentJoints = nullptr;
+    // The displayed game's own record (not online): a get-up may place the fighter.
+    bool placeLive = false;
+    std::function<void(Fighter&)> arenaClamp;
 };
 
 // A drawn fighter: drawable parts sharing one 25-bone palette, and its pose state.
