@@ -441,6 +441,9 @@ Stage buildStage(std::string_view id) {
     }
     s.pieces = std::move(pieces);
     s.anims = std::move(anims);
+    // Animated pieces start where the clock's zero puts them.
+    const StageAnimator start(s);
+    for (const int k : start.animated()) s.pieces[k].model = start.state(k).model;
     return s;
 }
 

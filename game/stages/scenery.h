@@ -5,6 +5,7 @@
 // states; native tests measure them.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -188,7 +189,8 @@ double smoothNoise(double x, std::uint32_t seed);
 
 // ------------------------------------------------------------------------------ building aids
 
-// Pieces grouped by name: every primitive drawn in one material goes into one mesh.
+// Pieces grouped by name: every primitive drawn in one material goes into one mesh. The
+// builders it hands out stay valid while more are added.
 class Batches {
 public:
     Builder& at(const std::string& name, std::string_view colour, int kind = 0, float alpha = 1, float emissive = 0,
@@ -199,7 +201,7 @@ public:
     void flushInto(Stage& stage);
 
 private:
-    std::vector<std::pair<ArenaPiece, Builder>> batches_;
+    std::deque<std::pair<ArenaPiece, Builder>> batches_;  // references stay valid as it grows
 };
 
 // Adds one animated piece and returns its index.

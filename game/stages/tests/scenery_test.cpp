@@ -21,6 +21,9 @@ bool inFightArea(std::string_view id, double x, double z) {
     return (x / a) * (x / a) + (z / b) * (z / b) <= 1;
 }
 
+// Anything this high over the floor is sky, cloud or vault, out of any fighter's or camera's way.
+constexpr double kOverhead = 6;
+
 template <class F>
 void eachVertex(const ArenaPiece& p, F f) {
     for (std::size_t k = 0; k + 2 < p.mesh.v.size(); k += kVertexFloats)
@@ -44,27 +47,65 @@ int piecesNamed(const Stage& s, const std::string& name) {
     return static_cast<int>(std::count_if(s.pieces.begin(), s.pieces.end(), [&](const ArenaPiece& p) { return p.name == name; }));
 }
 
+// The highest surface over (x, z): the largest height of any triangle covering the point.
+double surfaceTop(const Stage& s, double x, double z) {
+    double top = -1e9;
+    for (const ArenaPiece& p : s.pieces) {
+        if (p.name == "grass tufts" || p.section >= 0) continue;
+        std::vector<Vec3> w(p.mesh.v.size() / kVertexFloats);
+        for (std::size_t k = 0; k < w.size(); ++k)
+            w[k] = M::point(p.model, {p.mesh.v[k * kVertexFloats], p.mesh.v[k * kVertexFloats + 1], p.mesh.v[k * kVertexFloats + 2]});
+        for (std::size_t t = 0; t + 2 < p.mesh.i.size(); t += 3) {
+            const Vec3 &a = w[p.mesh.i[t]], &b = w[p.mesh.i[t + 1]], &c = w[p.mesh.i[t + 2]];
+            const double d = (b.x - a.x) * (c.z - a.z) - (c.x - a.x) * (b.z - a.z);
+            if (std::fabs(d) < 1e-12) continue;
+            const double u = ((x - a.x) * (c.z - a.z) - (c.x - a.x) * (z - a.z)) / d;
+            const double v = ((b.x - a.x) * (z - a.z) - (x - a.x) * (b.z - a.z)) / d;
+            if (u < -1e-9 || v < -1e-9 || u + v > 1 + 1e-9) continue;  // points on shared edges count
+            const double y = a.y + u * (b.y - a.y) + v * (c.y - a.y);
+            if (y < kOverhead) top = std::max(top, y);
+        }
+    }
+    return top;
+}
+
 TEST(Scenery, NothingRisesAboveTheFightPlaneInsideTheBoundary) {
     for (const std::string& id : stageIds()) {
         const Stage& s = built(id);
         ASSERT_EQ(s.pieces.size(), s.anims.size()) << id;
-        double top = -1e9;
         for (const ArenaPiece& p : s.pieces) {
             if (p.name == "grass tufts") continue;  // the meadow's strays, checked below
             if (p.section >= 0) continue;           // the walls themselves
             eachVertex(p, [&](const Vec3& v) {
-                if (!inFightArea(id, v.x, v.z)) return;
+                // Sky, clouds and the cave's vault pass high over the fight.
+                if (!inFightArea(id, v.x, v.z) || v.y > kOverhead) return;
                 EXPECT_LE(v.y, 1e-6) << id << ": " << p.name << " at (" << v.x << ", " << v.y << ", " << v.z << ")";
-                if (std::hypot(v.x, v.z) < 4) top = std::max(top, v.y);
             });
         }
-        // The fighting surface itself: exactly 0, or the meadow's ground 9 mm and Giza's sand
-        // (under its packed oval) a few mm below.
-        const double expected = id == "aegean" ? -0.009 : (id == "giza" ? -0.004 : 0.0);
-        EXPECT_NEAR(top, expected, 1e-6) << id;
-        if (id == "aegean") EXPECT_DOUBLE_EQ(terrainHeight(id, 0, 0), -0.009);
-        if (id == "giza") EXPECT_DOUBLE_EQ(terrainHeight(id, 0, 0), -0.006);
     }
+}
+
+TEST(Scenery, TheFightingSurfaceLiesAtTheFightPlane) {
+    // Sampled every 1.3 m over the boundary: a surface everywhere, its top at 0 or at most a
+    // joint's depth below (the meadow's ground 9 mm, Giza's sand 6 mm under its packed oval).
+    struct Case { const char* id; double highest; };
+    for (const Case c : {Case{"aegean", -0.006}, Case{"giza", -0.004}, Case{"ephesus", 0}, Case{"cave", 0},
+                         Case{"alexandria", 0}, Case{"colosseum", 0}}) {
+        const Stage& s = built(c.id);
+        double highest = -1e9;
+        for (double x = -9.1; x <= 9.2; x += 1.3) {
+            for (double z = -6.5; z <= 6.6; z += 1.3) {
+                if (!inFightArea(c.id, x, z)) continue;
+                const double top = surfaceTop(s, x, z);
+                EXPECT_LE(top, 1e-6) << c.id << " at " << x << ", " << z;
+                EXPECT_GE(top, -0.015) << c.id << " at " << x << ", " << z;
+                highest = std::max(highest, top);
+            }
+        }
+        EXPECT_NEAR(highest, c.highest, 1e-6) << c.id;
+    }
+    EXPECT_NEAR(terrainHeight("aegean", 0, 0), -0.009, 1e-12);
+    EXPECT_NEAR(terrainHeight("giza", 0, 0), -0.006, 1e-12);
 }
 
 TEST(Scenery, MeadowTuftsStayOutOfTheFightOvalButAFew) {
