@@ -179,12 +179,15 @@ void buildAegean(Stage& s) {
         cypress(b, r, {18 + 2.4 * k, meadowHeight(18 + 2.4 * k, 17), 17}, r.range(4.5, 6.5));
         cypress(b, r, {-18 - 2.5 * k, meadowHeight(-18 - 2.5 * k, 21), 21}, r.range(4.5, 6.5));
     }
-    Builder& mountains = b.at("mountains", "#8d9b8c", 0, 1, 0.32f, kTexNone, false);
-    for (int k = 0; k < 9; ++k) {
-        const double x = -150 + 37 * k + r.range(-8, 8), z = r.range(95, 140);
-        const double rad = r.range(24, 42), h = r.range(20, 42);
-        mountains.cylinder({x, h / 2 - 2, z}, 0, rad, h, 9, {0, r.next(), 0}, false);
-    }
+    // Inland mountains behind the camera side: a ridge line with its peaks, hazy with distance.
+    const double p1 = r.range(0, 6.3), p2 = r.range(0, 6.3), p3 = r.range(0, 6.3);
+    paramGrid(b.at("mountains", "#8d9b8c", 0, 1, 0.32f, kTexNone, false), 96, 8, [&](double u, double v) {
+        const double x = -175 + 350 * u;
+        const double crest = 22 + 9 * std::sin(0.045 * x + p1) + 6 * std::sin(0.11 * x + p2) + 3.5 * std::fabs(std::sin(0.23 * x + p3));
+        const double z = 78 + 62 * v + 6 * std::sin(0.02 * x + p2);
+        const double profile = std::sin(kPi * std::min(1.0, v * 1.25));
+        return Vec3{x, -3 + (crest + 3) * profile * profile, z};
+    }, 12.0);
     clouds(b, r, "#f6f5f0", 14, -150, 60);
 
     // 5. The five galleys.
