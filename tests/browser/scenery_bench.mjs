@@ -2,21 +2,26 @@
 // scenery draw calls and triangles, the whole frame's draws and triangles from the fight camera
 // (both passes, both fighters), the CPU time of one drawn frame (renderScene, which submits the
 // frame without waiting for the GPU) and of the arena's update alone. Prints figures; not a test.
-//   ZORV_PAGE_FILE=dist/game-v0.29.html node tests/browser/scenery_bench.mjs
+//   ZORV_PAGE_FILE=dist/game-v0.29.html node tests/browser/scenery_bench.mjs  (ARENAS=cave,giza: some)
 import { launchBrowser, servePage } from '../support/harness.mjs';
 
-const FRAMES = Number(process.env.FRAMES || 30);
+const FRAMES = Number(process.env.FRAMES || 12);
 const UPDATES = Number(process.env.UPDATES || 2000);
 
 const server = await servePage();
 const browser = await launchBrowser();
 try {
   const page = await browser.newPage({ viewport: { width: 960, height: 540 } });
+  page.on('crash', () => console.error('the page crashed'));
   await page.goto(server.url);
   await page.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready, null, { timeout: 240000 });
-  const rows = [];
-  for (const id of ['aegean', 'giza', 'ephesus', 'cave', 'alexandria', 'colosseum']) {
-    rows.push(await page.evaluate(async ({ id, frames, updates }) => {
+  console.log(`scenery per arena, 960x540, fight camera, ${FRAMES} frames (frame CPU: renderScene without waiting for the GPU)`);
+  console.log('arena        build ms  scenery draws  scenery tris  frame draws  frame tris  frame CPU median / p95 ms  update ms');
+  const print = (r) => console.log(`${r.id.padEnd(12)} ${r.buildMs.toFixed(1).padStart(8)}  ${String(r.sceneryDraws).padStart(13)}  ${String(r.sceneryTriangles).padStart(12)}`
+    + `  ${String(r.frameDraws).padStart(11)}  ${String(r.frameTriangles).padStart(10)}  ${r.frameMedian.toFixed(2).padStart(13)} / ${r.frameP95.toFixed(2).padEnd(10)}`
+    + `  ${r.updateMs.toFixed(4)}`);
+  for (const id of (process.env.ARENAS || 'aegean,giza,ephesus,cave,alexandria,colosseum').split(',')) {
+    print(await page.evaluate(async ({ id, frames, updates }) => {
       ZORV.testing = true;  // the page's own loop stays idle; frames are drawn here
       ZORV.setStage(id);
       ZORV.start('local');
@@ -32,7 +37,7 @@ try {
       window.ZORV_FIGHTERS.look([0, 1.486, 6.75], [0, 1.1, 0]);
       const pieces = window.ZORV_ARENA.pieces();
       const nextFrame = () => new Promise((resolve) => requestAnimationFrame(resolve));
-      for (let k = 0; k < 5; k++) { ZORV.render(1 / 60); await nextFrame(); }
+      for (let k = 0; k < 3; k++) { ZORV.render(1 / 60); await nextFrame(); }
       const ms = [];
       for (let k = 0; k < frames; k++) {
         const t0 = performance.now();
@@ -58,13 +63,6 @@ try {
         updateMs: update,
       };
     }, { id, frames: FRAMES, updates: UPDATES }));
-  }
-  console.log(`scenery per arena, 960x540, fight camera, ${FRAMES} frames (frame CPU: renderScene without waiting for the GPU)`);
-  console.log('arena        build ms  scenery draws  scenery tris  frame draws  frame tris  frame CPU median / p95 ms  update ms');
-  for (const r of rows) {
-    console.log(`${r.id.padEnd(12)} ${r.buildMs.toFixed(1).padStart(8)}  ${String(r.sceneryDraws).padStart(13)}  ${String(r.sceneryTriangles).padStart(12)}`
-      + `  ${String(r.frameDraws).padStart(11)}  ${String(r.frameTriangles).padStart(10)}  ${r.frameMedian.toFixed(2).padStart(13)} / ${r.frameP95.toFixed(2).padEnd(10)}`
-      + `  ${r.updateMs.toFixed(4)}`);
   }
 } finally {
   await browser.close();
