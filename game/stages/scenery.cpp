@@ -165,7 +165,7 @@ double cheerLevel(std::string_view type, double rank) {
 // ------------------------------------------------------------------------------- animator
 
 StageAnimator::StageAnimator(const Stage& stage)
-    : anims_(stage.anims), galleys_(stage.galleys), states_(stage.pieces.size()) {
+    : anims_(stage.anims), galleys_(stage.galleys), shipModels_(stage.galleys.size()), states_(stage.pieces.size()) {
     cave_ = stage.id == "cave";
     for (std::size_t k = 0; k < stage.pieces.size(); ++k) {
         const ArenaPiece& p = stage.pieces[k];
@@ -217,22 +217,19 @@ void StageAnimator::update(double time, double dt, double realDt, const Vec3& ey
         for (int g = 0; g < 3; ++g) fades_[g] += (targets[g] - fades_[g]) * step;
     }
 
+    for (std::size_t g = 0; g < galleys_.size(); ++g) shipModels_[g] = galleyModel(galleys_[g], galleyPose(galleys_[g], t));
     std::size_t paletteSlot = 0;
     for (const int index : animated_) {
         const AnimSpec& a = anims_[index];
         PieceState& s = states_[index];
         switch (a.kind) {
-            case Anim::ShipPart: {
-                const Galley& g = galleys_[a.a];
-                s.model = galleyModel(g, galleyPose(g, t));
+            case Anim::ShipPart:
+                s.model = shipModels_[a.a];
                 break;
-            }
-            case Anim::ShipOars: {
-                const Galley& g = galleys_[a.a];
-                s.model = galleyModel(g, galleyPose(g, t));
-                galleyOarBones(g, t, palettes_[paletteSlot++].second.data());
+            case Anim::ShipOars:
+                s.model = shipModels_[a.a];
+                galleyOarBones(galleys_[a.a], t, palettes_[paletteSlot++].second.data());
                 break;
-            }
             case Anim::Foam: {
                 const double w = std::sin(0.85 * t);
                 s.alpha = static_cast<float>(0.31 + 0.10 * w);

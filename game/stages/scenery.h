@@ -159,6 +159,7 @@ public:
 private:
     std::vector<AnimSpec> anims_;
     std::vector<Galley> galleys_;
+    std::vector<Mat4> shipModels_;  // this frame's model of each galley, shared by its pieces
     std::vector<int> animated_;
     std::vector<PieceState> states_;
     std::vector<std::pair<int, Palette>> palettes_;
