@@ -86,6 +86,29 @@ val stats(Renderer& r) {
     val out = val::object();
     out.set("objects", r.stats().objects);
     out.set("paletteUploads", r.stats().paletteUploads);
+    out.set("triangles", static_cast<double>(r.stats().triangles));
+    return out;
+}
+
+val lighting(Renderer& r) {
+    if (!r.lighting) return val::null();
+    const zorv::render::Lighting& l = *r.lighting;
+    val out = val::object();
+    out.set("dir", vec3(l.dir));
+    out.set("key", vec3(l.key));
+    out.set("ambLo", vec3(l.ambLo));
+    out.set("ambHi", vec3(l.ambHi));
+    out.set("fill", vec3(l.fill));
+    out.set("fireCol", vec3(l.fireCol));
+    val fire = val::array();
+    for (const float f : l.fire) fire.call<void>("push", f);
+    out.set("fire", fire);
+    return out;
+}
+
+val lightVP(Renderer& r) {
+    val out = val::array();
+    for (const float f : r.lightVP) out.call<void>("push", f);
     return out;
 }
 
@@ -345,6 +368,8 @@ EMSCRIPTEN_BINDINGS(zorv_render) {
         .function("clearObjects", &Renderer::clearObjects)
         .function("objectCount", &objectCount)
         .function("stats", &stats)
+        .function("lighting", &lighting)
+        .function("lightVP", &lightVP)
         .function("postStatus", &postStatus)
         .function("postLook", &postLook)
         .function("setPostLook", &setPostLook)

@@ -77,6 +77,7 @@ Renderer::~Renderer() {
     glDeleteFramebuffers(1, &shadowFB);
     const GLuint textures[2] = {white, shadow};
     glDeleteTextures(2, textures);
+    for (const TextureHandle t : keptTextures) glDeleteTextures(1, &t);
 }
 
 Mat4 Renderer::defaultLightVP() {
@@ -202,7 +203,7 @@ void Renderer::freeLists(std::span<ObjectList* const> lists) {
             if (o.mesh.vao) arrays.insert(o.mesh.vao);
             if (o.mesh.vb) buffers.insert(o.mesh.vb);
             if (o.mesh.ib) buffers.insert(o.mesh.ib);
-            if (o.texture && o.texture != white) textures.insert(o.texture);
+            if (o.texture && o.texture != white && !keptTextures.count(o.texture)) textures.insert(o.texture);
         }
     }
     for (GLuint a : arrays) glDeleteVertexArrays(1, &a);
@@ -339,6 +340,7 @@ void Renderer::draw(std::span<const DrawObject* const> list, const ProgramRecord
         glBindVertexArray(o->mesh.vao);
         glDrawElements(GL_TRIANGLES, o->mesh.count, GL_UNSIGNED_INT, nullptr);
         ++stats_.objects;
+        stats_.triangles += o->mesh.count / 3;
     }
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);

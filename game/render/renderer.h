@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -93,8 +94,9 @@ inline const Lighting LIGHT_DEFAULT{};
 
 // What the last call of draw() submitted, for tests and benchmarks.
 struct DrawStats {
-    int objects = 0;         // objects drawn
+    int objects = 0;         // objects drawn (every pass)
     int paletteUploads = 0;  // bone palettes uploaded
+    long triangles = 0;      // triangles drawn (every pass)
 };
 
 class Renderer {
@@ -173,6 +175,9 @@ public:
     // Arenas kept built beside the current one while the stage-select screen previews them
     // (keyed by stage id); clearObjects frees and empties them.
     std::map<std::string, ObjectList> arenaCache;
+    // Textures made once for the renderer's life (the arenas' ground textures): objects may
+    // use them, clearObjects never frees them.
+    std::set<TextureHandle> keptTextures;
     int quality = 1;                    // 0: low, 0.7 resolution and no post-processing
     bool shadows = true;
     int clothQuality = 2;

@@ -169,6 +169,36 @@ export interface EngineModule {
   /** One frame of wall fading against the renderer's eye; the section fades. */
   arenaFadeWalls(realDt: number): number[];
   arenaWallsId(): string;
+  /** One drawn frame of arena `id` at its clock `time` (`dt` 0 while paused, `realDt` real seconds). */
+  arenaAnimate(id: string, time: number, dt: number, realDt: number): void;
+  /** The cave's light and shadow projection on the renderer when `useCave`, else the default ones. */
+  arenaApplyLight(id: string, useCave: boolean): void;
+  /** The cave's live light record, or null when that arena was never built. */
+  arenaLight(id: string): CaveLight | null;
+  arenaShips(id: string): { x: number; z: number; heading: number; stroke: number }[];
+  /** The Colosseum crowd's reaction to a live game event; the cheer after it. */
+  arenaCheer(type: string, rank: number): number;
+  arenaCheerLevel(): number;
+  /** Arena `id`'s pieces as JSON. */
+  arenaPieces(id: string): string;
+  arenaHeight(id: string, x: number, z: number): number;
+  arenaShore(x: number): number;
+}
+
+export interface CaveLight {
+  dir: Vec3;
+  key: Vec3;
+  ambLo: Vec3;
+  ambHi: Vec3;
+  fill: Vec3;
+  fireCol: Vec3;
+  /** Fire position and strength. */
+  fire: [number, number, number, number];
+  flicker: number;
+  /** The shadow projection, column-major. */
+  lightVP: number[];
+  /** Parapet, left ledges, right ledges. */
+  fades: [number, number, number];
 }
 
 export interface AssetInfo {
@@ -226,7 +256,11 @@ export interface RendererHandle {
   resize(): void;
   clearObjects(): void;
   objectCount(): number;
-  stats(): { objects: number; paletteUploads: number };
+  stats(): { objects: number; paletteUploads: number; triangles: number };
+  /** The light the next frame uses, or null for the default light. */
+  lighting(): { dir: Vec3; key: Vec3; ambLo: Vec3; ambHi: Vec3; fill: Vec3; fireCol: Vec3; fire: number[] } | null;
+  /** The shadow projection the next frame uses, column-major. */
+  lightVP(): number[];
   postStatus(): {
     created: boolean; ok: boolean; failed: boolean; hdr: boolean; samples: number;
     width: number; height: number; scale: number; ema: number;

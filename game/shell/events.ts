@@ -7,6 +7,7 @@ import { banner, hideBanner } from './notices/banner';
 import { toast } from './notices/toast';
 import { showMatchResult } from './modals/match_modal';
 import { shell } from './state';
+import { crowdReaction } from '../stages/arena';
 
 const LOG_LIMIT = 512;
 export const eventLog: GameEvent[] = [];
@@ -55,6 +56,8 @@ export function onGameEvent(event: GameEvent): void {
   shell.sound?.event(event);
   directorEvent(event);
   const rank = num(event.rank);
+  // The Colosseum's crowd rises with the live game (its roar is the sound system's crowd cue).
+  if (shell.game?.record.phase !== 'menu') crowdReaction(String(event.type), rank);
   switch (event.type) {
     case 'clearInputs':
       shell.input?.clear();

@@ -2,7 +2,7 @@
 // (menu scene, fog, menu flames, arena animation, flash, notice fading) around the renderer.
 import { director } from '../render/director';
 import { pageRenderer, reportDisplay } from '../render/renderer';
-import { animateArena } from '../stages/arena';
+import { animateArena, applyArenaLight } from '../stages/arena';
 import { settings } from './settings';
 import { drawFighters } from '../fighter/visuals';
 import { drawHitboxes } from '../ai/hitboxes';
@@ -53,6 +53,10 @@ export function renderScene(dt: number): void {
     const paused = !!shell.game?.record.paused;
     animateArena(paused ? 0 : dt, dt);
   }
+
+  // The cave's firelight outside the menu phase and on its arena-select preview; the default
+  // light everywhere else, set again every frame so that no switch leaves a stale one.
+  applyArenaLight(!inMenu && shell.game?.record.phase !== 'menu', shell.stagePreview.open && !inMenu);
 
   renderer.render();
   const flash = document.getElementById('screen-flash');

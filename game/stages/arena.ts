@@ -1,7 +1,9 @@
 // Arenas on the page: the stage table, the arena object every stage builder returns, building,
 // keeping and switching arenas (the renderer's arena cache keeps previewed ones built), and
-// window.ZORV_ARENA. The geometry itself (floor, horizon, walls, wall fading) is the engine's.
-import type { EngineModule, RendererHandle, Vec3 } from '../shell/engine_module';
+// window.ZORV_ARENA, ZORV_CAVE, ZORV_ALEXANDRIA and ZORV_COLOSSEUM. The geometry and its
+// animation (ground, scenery, walls, wall fading, ships, fires, the crowd, the cave's light)
+// are the engine's; this file wires them.
+import type { CaveLight, EngineModule, RendererHandle, Vec3 } from '../shell/engine_module';
 
 export interface StageTrait {
   text: string;
@@ -43,13 +45,34 @@ export interface Arena {
   fog: Vec3;
   /** The arena's own animation clock, seconds. */
   time: number;
-  ships: ShipState[];
-  /** Scenery terrain; never the fight floor, which is y = 0 everywhere. */
-  shore(): number;
+  /** Animated ships at the arena's clock (empty where there are none). */
+  readonly ships: ShipState[];
+  /** Scenery terrain; never the fight floor, which is y = 0 everywhere. The meadow's
+   *  shoreline z at x (0 elsewhere). */
+  shore(x?: number): number;
   height(x: number, z: number): number;
-  update(dt: number): void;
+  /** Advances the clock by max(0, dt) and animates the scenery; `realDt` (real seconds since the
+   *  last frame, `dt` when left out) drives the cave's fades. */
+  update(dt: number, realDt?: number): void;
   snapshot(): { name: string; time: number; ships: ShipState[] };
   walls: { definition: WallDefinition; sections: number } | null;
+  /** The cave's own light record and shadow projection (the cave only). */
+  readonly light?: CaveLight | null;
+  readonly lightVP?: number[] | null;
+  /** The Colosseum crowd's cheer level (the Colosseum only). */
+  readonly cheer?: number;
+}
+
+/** One piece of the current arena as the automation lists it. */
+export interface ArenaPiece {
+  name: string;
+  colour: string;
+  kind: number;
+  alpha: number;
+  emissive: number;
+  triangles: number;
+  min: Vec3;
+  max: Vec3;
 }
 
 /** Builds a stage's scenery onto the renderer's current object list. */
@@ -85,42 +108,53 @@ function requireEngine(): EngineModule {
   return engine;
 }
 
-/** Floor, horizon and walls come from the engine; stage scenery is added per stage here. */
-const groundBuilder: StageBuilder = (_renderer, arena) => {
+/** Ground, scenery and walls come from the engine in one build. */
+const sceneryBuilder: StageBuilder = (_renderer, arena) => {
   const failure = requireEngine().arenaBuild(arena.id);
   if (failure) throw new Error(failure);
 };
 
-/** One builder per stage id; each stage's scenery slots in beside its ground. */
+/** One builder per stage id. */
 export const STAGE_BUILDERS: Record<string, StageBuilder[]> = {
-  aegean: [groundBuilder],
-  giza: [groundBuilder],
-  ephesus: [groundBuilder],
-  cave: [groundBuilder],
-  alexandria: [groundBuilder],
-  colosseum: [groundBuilder],
+  aegean: [sceneryBuilder],
+  giza: [sceneryBuilder],
+  ephesus: [sceneryBuilder],
+  cave: [sceneryBuilder],
+  alexandria: [sceneryBuilder],
+  colosseum: [sceneryBuilder],
 };
 
 function newArena(renderer: RendererHandle, entry: StageEntry): Arena {
   const definition = wallTable[entry.id];
+  const e = requireEngine();
+  const id = entry.id;
   const arena: Arena = {
-    id: entry.id,
+    id,
     name: entry.name,
     caption: entry.caption,
     fog: hexColour(entry.fog),
     time: 0,
-    ships: [],
-    shore: () => 0,
-    height: () => 0,
-    update(dt: number) {
-      arena.time += Math.max(0, dt);
+    get ships() {
+      return e.arenaShips(id);
+    },
+    shore: (x = 0) => (id === 'aegean' ? e.arenaShore(x) : 0),
+    height: (x: number, z: number) => e.arenaHeight(id, x, z),
+    update(dt: number, realDt?: number) {
+      const step = Math.max(0, Number.isFinite(dt) ? dt : 0);
+      arena.time += step;
       renderer.time = arena.time;
+      e.arenaAnimate(id, arena.time, step, Math.max(0, realDt ?? step));
     },
     snapshot() {
-      return { name: arena.name, time: arena.time, ships: arena.ships.map((s) => ({ ...s })) };
+      return { name: arena.name, time: arena.time, ships: e.arenaShips(id) };
     },
     walls: null,
   };
+  if (id === 'cave') {
+    Object.defineProperty(arena, 'light', { enumerable: true, get: () => e.arenaLight(id) });
+    Object.defineProperty(arena, 'lightVP', { enumerable: true, get: () => e.arenaLight(id)?.lightVP ?? null });
+  }
+  if (id === 'colosseum') Object.defineProperty(arena, 'cheer', { enumerable: true, get: () => e.arenaCheerLevel() });
   // The cave's walls are its scenery: a definition (for the clamp) without meshes.
   if (definition) arena.walls = { definition, sections: entry.id === 'cave' ? 0 : definition.edges.length };
   return arena;
@@ -131,7 +165,7 @@ export function createArena(renderer: RendererHandle, id: string): Arena {
   const entry = stageTable.find((s) => s.id === id) ?? stageTable[0];
   if (!entry) throw new Error('The stage table is empty.');
   const arena = newArena(renderer, entry);
-  for (const build of STAGE_BUILDERS[entry.id] ?? [groundBuilder]) build(renderer, arena);
+  for (const build of STAGE_BUILDERS[entry.id] ?? [sceneryBuilder]) build(renderer, arena);
   return arena;
 }
 
@@ -194,8 +228,24 @@ export function adoptArena(renderer: RendererHandle, id: string): Arena {
 /** One drawn frame: the arena's clock (0 while paused) and the wall fade (real time). */
 export function animateArena(dt: number, realDt: number): void {
   if (!current) return;
-  current.update(dt);
+  current.update(dt, realDt);
   if (current.walls && current.walls.sections > 0) requireEngine().arenaFadeWalls(Math.min(0.1, realDt));
+}
+
+/**
+ * Every frame: the cave's firelight and shadow projection on the renderer while the cave is the
+ * arena outside the menu phase or on the arena select's preview, else the default ones.
+ */
+export function applyArenaLight(outsideMenus: boolean, preview: boolean): void {
+  if (!engine) return;
+  const id = current ? current.id : '';
+  engine.arenaApplyLight(id, id === 'cave' && (outsideMenus || preview));
+}
+
+/** The Colosseum crowd's reaction to an event of the live game (never a replay or a private game). */
+export function crowdReaction(type: string, rank: number): void {
+  if (!engine || !current || current.id !== 'colosseum') return;
+  engine.arenaCheer(type, rank);
 }
 
 export interface ArenaAutomation {
@@ -206,11 +256,30 @@ export interface ArenaAutomation {
   insideDist(definition: WallDefinition, x: number, z: number): number;
   /** The current sections' fade values after one more frame of `realDt` seconds. */
   fadeWalls(realDt: number): number[];
+  /** The current arena's pieces: name, colour, kind, alpha, emissive, triangles, bounding box. */
+  pieces(): ArenaPiece[];
+  /** The current arena. */
+  readonly current: Arena | null;
+}
+
+/** A stage's builder with its live values. */
+export interface StageAutomation {
+  id: string;
+  /** Builds the stage onto the renderer's current object list (as createArena does). */
+  build(renderer: RendererHandle): Arena;
+  /** The built arena's light record and shadow projection (the cave), or null. */
+  readonly light?: CaveLight | null;
+  readonly lightVP?: number[] | null;
+  /** The crowd's cheer (the Colosseum). */
+  readonly cheer?: number;
 }
 
 declare global {
   interface Window {
     ZORV_ARENA?: ArenaAutomation;
+    ZORV_CAVE?: StageAutomation;
+    ZORV_ALEXANDRIA?: StageAutomation;
+    ZORV_COLOSSEUM?: StageAutomation;
   }
 }
 
@@ -235,5 +304,21 @@ export function initArenas(module: EngineModule): void {
     buildWalls: (renderer, id) => createArena(renderer, id),
     insideDist,
     fadeWalls: (realDt) => requireEngine().arenaFadeWalls(realDt),
+    pieces: () => (current ? JSON.parse(requireEngine().arenaPieces(current.id)) as ArenaPiece[] : []),
+    get current() {
+      return current;
+    },
   };
+  const stage = (id: string): StageAutomation => {
+    const out: StageAutomation = { id, build: (renderer) => createArena(renderer, id) };
+    if (id === 'cave') {
+      Object.defineProperty(out, 'light', { enumerable: true, get: () => module.arenaLight(id) });
+      Object.defineProperty(out, 'lightVP', { enumerable: true, get: () => module.arenaLight(id)?.lightVP ?? null });
+    }
+    if (id === 'colosseum') Object.defineProperty(out, 'cheer', { enumerable: true, get: () => module.arenaCheerLevel() });
+    return out;
+  };
+  window.ZORV_CAVE = stage('cave');
+  window.ZORV_ALEXANDRIA = stage('alexandria');
+  window.ZORV_COLOSSEUM = stage('colosseum');
 }

@@ -5,15 +5,11 @@
 #include <cstdint>
 
 #include "sim/detmath.h"
+#include "stages/scenery.h"
 
 namespace zorv::stages {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kFloorRadius = 70;
-constexpr double kHorizonRadius = 95;
-constexpr double kHorizonHeight = 34;
-constexpr int kRingSegments = 64;
 
 // Deterministic block generator for the limestone courses: re-seeded for every build so that a
 // rebuilt ring is identical.
@@ -82,42 +78,7 @@ void buildLimestone(const WallDef& w, const EdgeFrame& f, double len, BlockRando
     body.box(f.at(0, 0, (h + 0.1) / 2), {0.8, h + 0.1, 0.8}, {0, f.yaw, 0});
 }
 
-// A flat disc at y = 0 facing up.
-MeshData floorDisc() {
-    Builder b;
-    const std::uint32_t centre = b.vertex({0, 0, 0}, {0, 1, 0}, {0.5, 0.5});
-    for (int k = 0; k <= kRingSegments; ++k) {
-        const double a = 2 * kPi * k / kRingSegments;
-        const double c = dm::cos(a), s = dm::sin(a);
-        b.vertex({kFloorRadius * c, 0, kFloorRadius * s}, {0, 1, 0}, UV{float(0.5 + 0.5 * c), float(0.5 + 0.5 * s)});
-    }
-    for (int k = 0; k < kRingSegments; ++k) b.tri(centre, centre + 2 + k, centre + 1 + k);
-    return b.data();
-}
-
-// An open band around the arena facing inward, from below the floor to well above the eye.
-MeshData horizonBand() {
-    Builder b;
-    for (int k = 0; k <= kRingSegments; ++k) {
-        const double a = 2 * kPi * k / kRingSegments;
-        const double c = dm::cos(a), s = dm::sin(a);
-        b.vertex({kHorizonRadius * c, -2, kHorizonRadius * s}, {-c, 0, -s}, UV{float(k) / kRingSegments, 0});
-        b.vertex({kHorizonRadius * c, kHorizonHeight, kHorizonRadius * s}, {-c, 0, -s}, UV{float(k) / kRingSegments, 1});
-    }
-    for (std::uint32_t k = 0; k < kRingSegments; ++k) b.quad(2 * k, 2 * k + 2, 2 * k + 3, 2 * k + 1);  // wound to face the centre
-    return b.data();
-}
-
 }  // namespace
-
-Vec3 floorColour(std::string_view id) {
-    if (id == "giza") return hex("#d2b684");
-    if (id == "ephesus") return hex("#c9c0ad");
-    if (id == "cave") return hex("#4b3e31");
-    if (id == "alexandria") return hex("#c7ad88");
-    if (id == "colosseum") return hex("#d6c29a");
-    return hex("#71894c");  // the meadow's grass
-}
 
 std::vector<ArenaPiece> buildWalls(const WallDef& w) {
     std::vector<ArenaPiece> pieces;
@@ -136,24 +97,17 @@ std::vector<ArenaPiece> buildWalls(const WallDef& w) {
         Builder body, trim;
         if (marble) buildMarble(w, frame, len, body, trim);
         else buildLimestone(w, frame, len, rho, body, trim);
-        pieces.push_back({body.data(), bodyColour, 1, static_cast<int>(i)});
-        pieces.push_back({trim.data(), trimColour, 1, static_cast<int>(i)});
+        ArenaPiece bodyPiece{body.data(), bodyColour, 1, static_cast<int>(i)};
+        bodyPiece.name = "wall body";
+        ArenaPiece trimPiece{trim.data(), trimColour, 1, static_cast<int>(i)};
+        trimPiece.name = "wall trim";
+        pieces.push_back(std::move(bodyPiece));
+        pieces.push_back(std::move(trimPiece));
     }
     return pieces;
 }
 
-std::vector<ArenaPiece> buildArena(std::string_view id) {
-    const StageInfo& stage = stageById(id);
-    std::vector<ArenaPiece> pieces;
-    pieces.push_back({floorDisc(), floorColour(stage.id), 6, -1, 0, false});
-    pieces.push_back({horizonBand(), hex(stage.fog), 0, -1, 1, false});
-    // The cave's rock walls, parapet and ledges are its scenery: its wall lines get no mesh.
-    const WallDef* walls = wallsOf(stage.id);
-    if (walls && std::string_view(stage.id) != "cave") {
-        for (ArenaPiece& piece : buildWalls(*walls)) pieces.push_back(std::move(piece));
-    }
-    return pieces;
-}
+std::vector<ArenaPiece> buildArena(std::string_view id) { return buildStage(id).pieces; }
 
 WallFade::WallFade(const WallDef* walls) : walls_(walls), fades_(walls ? walls->count : 0, 1.0) {}
 

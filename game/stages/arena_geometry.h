@@ -1,7 +1,7 @@
 #pragma once
-// The fixed geometry of an arena: the fight floor (its top exactly at y = 0), a horizon band in
-// the stage's fog colour, and the wall meshes of the walled stages, standing outside their
-// polygon lines. GL-free: the page uploads the pieces, native tests measure them.
+// The pieces of an arena and the wall meshes of the walled stages, standing outside their
+// polygon lines; the stages' own grounds and scenery are in scenery.h. GL-free: the page uploads the pieces, native tests measure them.
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -11,6 +11,9 @@
 
 namespace zorv::stages {
 
+// Textures a piece may ask for: none, the two generated ground textures, the sphinx asset.
+inline constexpr int kTexNone = 0, kTexSand = 1, kTexField = 2, kTexSphinx = 3;
+
 struct ArenaPiece {
     MeshData mesh;
     Vec3 color{1, 1, 1};
@@ -18,6 +21,15 @@ struct ArenaPiece {
     int section = -1;       // wall section (edge index) the piece belongs to; -1 for the rest
     float emissive = 0;
     bool cast = true;
+    std::string name;       // what the piece is, for the automation's piece list
+    float alpha = 1;
+    bool additive = false;
+    int texture = kTexNone;
+    bool skinned = false;   // joints index a bone palette (the galleys' oars)
+    // Where the piece stands; animated pieces are built about their own origin and moved.
+    Mat4 model = M::id();
+    // A mesh that lives elsewhere (the sphinx asset): `mesh` then only stands in for tests.
+    std::string external;
 };
 
 // The stage's floor colour (content).

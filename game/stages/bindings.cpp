@@ -1,36 +1,85 @@
 // Page bindings of the arenas: the stage table and wall table as JSON, building an arena's
-// geometry into the renderer's scenery, swapping arenas through the renderer's arena cache,
-// and fading the wall sections between the camera and the fight.
+// scenery into the renderer's objects, swapping arenas through the renderer's arena cache,
+// fading the wall sections between the camera and the fight, animating the scenery and the
+// cave's light, the crowd's cheer, and the automation's reads.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "fighter/page/gpu_assets.h"
 #include "render/page_renderer.h"
 #include "render/renderer.h"
 #include "stages/arena_geometry.h"
+#include "stages/scenery.h"
 
 using emscripten::val;
+using zorv::render::BonePalette;
 using zorv::render::Renderer;
+using zorv::render::TextureHandle;
 
 namespace {
 
-// Which scenery objects form each wall section of an arena's object list, by stage id. Indices
-// stay right while the list moves between the renderer and its arena cache.
-struct WallSet {
-    zorv::stages::WallFade fade;
-    std::vector<std::pair<std::size_t, int>> objects;  // object index, section
+// One built arena: where its pieces sit in its object list (which stays the same while the list
+// waits in the renderer's arena cache), its wall fading, its animation and what the automation
+// lists about each piece.
+struct PieceInfo {
+    std::string name;
+    zorv::Vec3 colour;
+    int kind;
+    float alpha, emissive;
+    std::size_t triangles;
+    zorv::Vec3 lo, hi;  // bounding box in the world at build time
 };
 
-std::map<std::string, WallSet>& wallSets() {
-    static std::map<std::string, WallSet> sets;
-    return sets;
+struct ArenaRecord {
+    zorv::stages::WallFade fade;
+    std::vector<std::pair<std::size_t, int>> wallObjects;  // object index, section
+    std::unique_ptr<zorv::stages::StageAnimator> anim;
+    std::size_t base = 0;                                  // object index of the first piece
+    std::vector<std::shared_ptr<BonePalette>> palettes;    // per piece, null unless skinned
+    std::vector<PieceInfo> pieces;
+};
+
+std::map<std::string, ArenaRecord>& arenas() {
+    static std::map<std::string, ArenaRecord> records;
+    return records;
 }
 
 std::string currentWalls;  // stage id whose walls are current, "" for none
+
+// The generated ground textures, made once per renderer.
+struct GroundTextures {
+    const Renderer* owner = nullptr;
+    TextureHandle sand = 0, field = 0;
+};
+
+TextureHandle groundTexture(Renderer& r, int which) {
+    static GroundTextures t;
+    if (t.owner != &r) t = {&r, 0, 0};
+    TextureHandle& slot = which == zorv::stages::kTexSand ? t.sand : t.field;
+    if (!slot) {
+        const std::vector<std::uint8_t> px =
+            which == zorv::stages::kTexSand ? zorv::stages::sandTexture() : zorv::stages::fieldTexture();
+        slot = r.texture(px.data(), zorv::stages::kGroundTextureSize, zorv::stages::kGroundTextureSize);
+        r.keptTextures.insert(slot);
+    }
+    return slot;
+}
+
+std::string hexText(const zorv::Vec3& c) {
+    char out[8];
+    const auto channel = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    std::snprintf(out, sizeof out, "#%02x%02x%02x", channel(c.x), channel(c.y), channel(c.z));
+    return out;
+}
 
 std::string quoted(const char* text) {
     std::string out = "\"";
@@ -86,23 +135,62 @@ std::string wallDefJson() {
     return out + "}";
 }
 
-// Appends stage `id`'s floor, horizon and walls to the renderer's current object list.
+// Appends stage `id`'s ground, scenery and walls to the renderer's current object list.
 std::string arenaBuild(const std::string& id) {
     Renderer* r = zorv::render::pageRenderer();
     if (!r) return "The renderer does not exist.";
     const zorv::StageInfo& stage = zorv::stageById(id);
     const bool meshed = zorv::wallsOf(stage.id) && std::string(stage.id) != "cave";
-    WallSet set{zorv::stages::WallFade(meshed ? zorv::wallsOf(stage.id) : nullptr), {}};
-    for (const zorv::stages::ArenaPiece& piece : zorv::stages::buildArena(stage.id)) {
+    zorv::stages::Stage built = zorv::stages::buildStage(stage.id);
+    ArenaRecord record{zorv::stages::WallFade(meshed ? zorv::wallsOf(stage.id) : nullptr), {}, nullptr, r->objects.size(), {}, {}};
+    record.anim = std::make_unique<zorv::stages::StageAnimator>(built);
+    const zorv::fighter::GpuAssets& assets = zorv::fighter::pageGpuAssets();
+    for (std::size_t k = 0; k < built.pieces.size(); ++k) {
+        const zorv::stages::ArenaPiece& piece = built.pieces[k];
         zorv::render::DrawObject& object = r->objects.emplace_back();
-        object.mesh = r->mesh(piece.mesh);
+        std::size_t triangles = piece.mesh.i.size() / 3;
+        if (!piece.external.empty()) {
+            // The statue's mesh and texture belong to the assets; without them it is not drawn.
+            const auto mesh = assets.meshes.find(piece.external);
+            const auto texture = assets.textures.find(piece.external);
+            if (mesh != assets.meshes.end()) {
+                object.mesh = mesh->second;
+                triangles = mesh->second.count / 3;
+            } else {
+                object.visible = false;
+            }
+            if (texture != assets.textures.end()) object.texture = texture->second;
+            object.shared = true;
+        } else {
+            object.mesh = r->mesh(piece.mesh);
+            if (piece.texture == zorv::stages::kTexSand || piece.texture == zorv::stages::kTexField)
+                object.texture = groundTexture(*r, piece.texture);
+        }
         object.color = piece.color;
         object.kind = piece.kind;
         object.emissive = piece.emissive;
-        object.cast = piece.cast;
-        if (piece.section >= 0) set.objects.emplace_back(r->objects.size() - 1, piece.section);
+        object.alpha = piece.alpha;
+        object.additive = piece.additive;
+        object.cast = piece.cast && piece.alpha >= 1;
+        object.model = piece.model;
+        std::shared_ptr<BonePalette> palette;
+        if (piece.skinned) {
+            palette = std::make_shared<BonePalette>();
+            if (const zorv::stages::Palette* p = record.anim->palette(k)) std::copy(p->begin(), p->end(), palette->begin());
+            object.bones = palette;
+        }
+        record.palettes.push_back(std::move(palette));
+        if (piece.section >= 0) record.wallObjects.emplace_back(r->objects.size() - 1, piece.section);
+        PieceInfo info{piece.name.empty() ? std::string("piece") : piece.name, piece.color, piece.kind, piece.alpha,
+                       piece.emissive, triangles, {1e30, 1e30, 1e30}, {-1e30, -1e30, -1e30}};
+        for (std::size_t v = 0; v + 2 < piece.mesh.v.size(); v += zorv::kVertexFloats) {
+            const zorv::Vec3 p = zorv::M::point(piece.model, {piece.mesh.v[v], piece.mesh.v[v + 1], piece.mesh.v[v + 2]});
+            info.lo = {std::min(info.lo.x, p.x), std::min(info.lo.y, p.y), std::min(info.lo.z, p.z)};
+            info.hi = {std::max(info.hi.x, p.x), std::max(info.hi.y, p.y), std::max(info.hi.z, p.z)};
+        }
+        record.pieces.push_back(std::move(info));
     }
-    wallSets()[stage.id] = std::move(set);
+    arenas()[stage.id] = std::move(record);
     currentWalls = meshed ? stage.id : "";
     return "";
 }
@@ -125,19 +213,19 @@ bool arenaSwap(const std::string& from, const std::string& to) {
 
 // Makes stage `id`'s walls current (none for an open stage or one never built).
 void arenaUseWalls(const std::string& id) {
-    const auto found = wallSets().find(id);
-    currentWalls = found != wallSets().end() && found->second.fade.walls() ? id : "";
+    const auto found = arenas().find(id);
+    currentWalls = found != arenas().end() && found->second.fade.walls() ? id : "";
 }
 
 // One frame of wall fading against the renderer's eye; returns the section fades.
 val arenaFadeWalls(double rdt) {
     val out = val::array();
     Renderer* r = zorv::render::pageRenderer();
-    const auto found = wallSets().find(currentWalls);
-    if (!r || found == wallSets().end()) return out;
-    WallSet& set = found->second;
+    const auto found = arenas().find(currentWalls);
+    if (!r || found == arenas().end()) return out;
+    ArenaRecord& set = found->second;
     set.fade.update(r->eye.x, r->eye.z, rdt);
-    for (const auto& [index, section] : set.objects) {
+    for (const auto& [index, section] : set.wallObjects) {
         if (index >= r->objects.size()) break;  // the list was cleared since the build
         zorv::render::DrawObject& object = r->objects[index];
         object.alpha = set.fade.alpha(section);
@@ -150,6 +238,141 @@ val arenaFadeWalls(double rdt) {
 
 std::string arenaWallsId() { return currentWalls; }
 
+// One drawn frame of the current arena `id`: its animation at the arena's clock `time` (`dt`
+// the display step, 0 while paused; `realDt` real seconds for the cave's fades), written into
+// the animated objects of the renderer's current list. Allocates nothing.
+void arenaAnimate(const std::string& id, double time, double dt, double realDt) {
+    Renderer* r = zorv::render::pageRenderer();
+    const auto found = arenas().find(id);
+    if (!r || found == arenas().end()) return;
+    ArenaRecord& a = found->second;
+    a.anim->update(time, dt, realDt, r->eye);
+    for (const int k : a.anim->animated()) {
+        const std::size_t index = a.base + static_cast<std::size_t>(k);
+        if (index >= r->objects.size()) break;  // the list was cleared since the build
+        zorv::render::DrawObject& o = r->objects[index];
+        const zorv::stages::PieceState& s = a.anim->state(static_cast<std::size_t>(k));
+        o.model = s.model;
+        o.alpha = s.alpha;
+        o.visible = s.visible;
+        o.cast = s.cast && s.alpha >= 1;
+        if (const std::shared_ptr<BonePalette>& palette = a.palettes[static_cast<std::size_t>(k)]) {
+            if (const zorv::stages::Palette* p = a.anim->palette(static_cast<std::size_t>(k)))
+                std::copy(p->begin(), p->end(), palette->begin());
+        }
+    }
+}
+
+// The renderer's light: the cave's own while `useCave` and the cave is built, else the default
+// light and orthographic shadow projection.
+void arenaApplyLight(const std::string& id, bool useCave) {
+    Renderer* r = zorv::render::pageRenderer();
+    if (!r) return;
+    const auto found = arenas().find(id);
+    if (useCave && id == "cave" && found != arenas().end()) {
+        const zorv::stages::SceneLight& l = found->second.anim->light();
+        zorv::render::Lighting light;
+        light.dir = l.dir;
+        light.key = l.key;
+        light.ambLo = l.ambLo;
+        light.ambHi = l.ambHi;
+        light.fill = l.fill;
+        light.fireCol = l.fireCol;
+        light.fire = l.fire;
+        r->lighting = light;
+        r->lightVP = found->second.anim->lightVP();
+    } else {
+        r->lighting.reset();
+        r->lightVP = Renderer::defaultLightVP();
+    }
+}
+
+val vec3(const zorv::Vec3& v) {
+    val out = val::array();
+    out.call<void>("push", v.x, v.y, v.z);
+    return out;
+}
+
+// The cave's live light record (null when the cave was never built).
+val arenaLight(const std::string& id) {
+    const auto found = arenas().find(id);
+    if (found == arenas().end() || !found->second.anim->lit()) return val::null();
+    const zorv::stages::StageAnimator& a = *found->second.anim;
+    const zorv::stages::SceneLight& l = a.light();
+    val out = val::object();
+    out.set("dir", vec3(l.dir));
+    out.set("key", vec3(l.key));
+    out.set("ambLo", vec3(l.ambLo));
+    out.set("ambHi", vec3(l.ambHi));
+    out.set("fill", vec3(l.fill));
+    out.set("fireCol", vec3(l.fireCol));
+    val fire = val::array();
+    for (const float f : l.fire) fire.call<void>("push", f);
+    out.set("fire", fire);
+    out.set("flicker", a.flicker());
+    val vp = val::array();
+    for (const float f : a.lightVP()) vp.call<void>("push", f);
+    out.set("lightVP", vp);
+    val fades = val::array();
+    for (int g = 0; g < 3; ++g) fades.call<void>("push", a.fade(g));
+    out.set("fades", fades);
+    return out;
+}
+
+// The ships of arena `id` at its clock: x, z, heading, stroke.
+val arenaShips(const std::string& id) {
+    val out = val::array();
+    const auto found = arenas().find(id);
+    if (found == arenas().end()) return out;
+    const zorv::stages::StageAnimator& a = *found->second.anim;
+    for (std::size_t k = 0; k < a.ships(); ++k) {
+        const zorv::stages::ShipPose p = a.ship(k);
+        val ship = val::object();
+        ship.set("x", p.x);
+        ship.set("z", p.z);
+        ship.set("heading", p.heading);
+        ship.set("stroke", p.stroke);
+        out.call<void>("push", ship);
+    }
+    return out;
+}
+
+// The crowd's reaction to an event of the live game; the cheer level after it.
+double arenaCheer(const std::string& type, double rank) {
+    const auto found = arenas().find("colosseum");
+    if (found == arenas().end()) return 0;
+    found->second.anim->cheerFor(type, rank);
+    return found->second.anim->cheer();
+}
+
+double arenaCheerLevel() {
+    const auto found = arenas().find("colosseum");
+    return found == arenas().end() ? 0 : found->second.anim->cheer();
+}
+
+// The pieces of arena `id` as JSON: name, colour, kind, alpha, emissive, triangles, box.
+std::string arenaPieces(const std::string& id) {
+    const auto found = arenas().find(id);
+    if (found == arenas().end()) return "[]";
+    std::string out = "[";
+    char number[64];
+    const auto num = [&](double v) {
+        std::snprintf(number, sizeof number, "%.4g", v);
+        return std::string(number);
+    };
+    for (const PieceInfo& p : found->second.pieces) {
+        if (out.size() > 1) out += ",";
+        out += "{\"name\":" + quoted(p.name.c_str()) + ",\"colour\":\"" + hexText(p.colour) + "\",\"kind\":" +
+               std::to_string(p.kind) + ",\"alpha\":" + num(p.alpha) + ",\"emissive\":" + num(p.emissive) +
+               ",\"triangles\":" + std::to_string(p.triangles) + ",\"min\":[" + num(p.lo.x) + "," + num(p.lo.y) + "," +
+               num(p.lo.z) + "],\"max\":[" + num(p.hi.x) + "," + num(p.hi.y) + "," + num(p.hi.z) + "]}";
+    }
+    return out + "]";
+}
+
+double arenaHeight(const std::string& id, double x, double z) { return zorv::stages::terrainHeight(id, x, z); }
+double arenaShore(double x) { return zorv::stages::shoreline(x); }
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(zorv_stages) {
@@ -160,4 +383,13 @@ EMSCRIPTEN_BINDINGS(zorv_stages) {
     emscripten::function("arenaUseWalls", &arenaUseWalls);
     emscripten::function("arenaFadeWalls", &arenaFadeWalls);
     emscripten::function("arenaWallsId", &arenaWallsId);
+    emscripten::function("arenaAnimate", &arenaAnimate);
+    emscripten::function("arenaApplyLight", &arenaApplyLight);
+    emscripten::function("arenaLight", &arenaLight);
+    emscripten::function("arenaShips", &arenaShips);
+    emscripten::function("arenaCheer", &arenaCheer);
+    emscripten::function("arenaCheerLevel", &arenaCheerLevel);
+    emscripten::function("arenaPieces", &arenaPieces);
+    emscripten::function("arenaHeight", &arenaHeight);
+    emscripten::function("arenaShore", &arenaShore);
 }

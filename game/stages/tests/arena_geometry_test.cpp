@@ -8,17 +8,15 @@
 namespace zorv::stages {
 namespace {
 
-double maxY(const MeshData& m) {
-    double y = -1e9;
-    for (std::size_t k = 1; k < m.v.size(); k += kVertexFloats) y = std::max(y, double(m.v[k]));
-    return y;
-}
-
-TEST(ArenaGeometry, FloorTopIsTheFightPlaneOnEveryStage) {
+TEST(ArenaGeometry, EveryStageStartsWithItsGround) {
+    // The ground comes first (drawn before the scenery standing on it); the fight plane itself
+    // is checked over every piece in scenery_test.cpp.
     for (const StageInfo& stage : STAGES) {
         const auto pieces = buildArena(stage.id);
         ASSERT_FALSE(pieces.empty()) << stage.id;
-        EXPECT_DOUBLE_EQ(maxY(pieces.front().mesh), 0.0) << stage.id;
+        EXPECT_NE(pieces.front().name.find("ground"), std::string::npos) << stage.id << ": " << pieces.front().name;
+        EXPECT_EQ(pieces.front().alpha, 1.0f) << stage.id;
+        EXPECT_FALSE(pieces.front().cast) << stage.id;
     }
 }
 
