@@ -47,7 +47,7 @@ function publish(): void {
     look: lookAt,
     pose: () => engine.fightersDraw(false),
   };
-  window.ZORV_GROUND = Object.freeze({
+  const ground: GroundAutomation = {
     moves: Object.freeze(engine.groundMoves()),
     spline: (keys, t) => engine.groundSpline(keys, t),
     plan: (move, lead) => engine.groundPlan(move, lead),
@@ -55,7 +55,8 @@ function publish(): void {
     build: (body, yaw = 0, pivot = [0, 0, 0], look = [-Math.sin(yaw), 0, Math.cos(yaw)]) =>
       engine.groundBuild(body, yaw, pivot, look),
     track: (plan, t) => engine.groundTrack(plan, t),
-  });
+  };
+  window.ZORV_GROUND = Object.freeze(ground);
 }
 
 /** Once per drawn frame, in the scene's dynamic-objects step. */
