@@ -691,41 +691,6 @@ double wallBehind(const FightGame& game, const Fighter& self, const Fighter& riv
     return insideDist(*w, self.x + 1.2 * ux, self.z + 1.2 * uz);
 }
 
-Perceived snapshotOf(const Fighter& f) {
-    Perceived p;
-    p.x = f.x;
-    p.y = f.y;
-    p.z = f.z;
-    p.vx = f.vx;
-    p.vz = f.vz;
-    p.state = f.state;
-    p.stateTime = f.stateTime;
-    p.duration = f.duration;
-    p.crouch = f.crouch;
-    p.blocking = f.blocking;
-    p.attackHit = f.attackHit;
-    p.attackFrame = f.attackFrame;
-    if (f.attack) {
-        const Move& a = *f.attack;
-        PerceivedAttack& out = p.attack.value;
-        out.id = f.atkId;
-        out.key = f.atkKey.empty() ? keyOf(a) : f.atkKey;
-        out.moveKey = a.key;
-        out.type = a.type;
-        out.anim = a.anim;
-        out.limb = a.limb;
-        out.level = a.level;
-        out.start = a.start;
-        out.active = a.active;
-        out.recovery = a.recovery;
-        out.homing = a.homing;
-        out.reach = a.reach > 0 ? a.reach : 1;
-        out.advance = a.advance;
-        p.attack.present = true;
-    }
-    return p;
-}
-
 namespace {
 
 // Fills `p` in place (its texts keep their storage, so a running match does not allocate).
@@ -761,6 +726,17 @@ void writeSnapshot(const Fighter& f, Perceived& p) {
     out.advance = a.advance;
     p.attack.present = true;
 }
+
+}  // namespace
+
+Perceived snapshotOf(const Fighter& f) {
+    Perceived p;
+    writeSnapshot(f, p);
+    if (p.attack.present && p.attack.value.key.empty()) p.attack.value.key = keyOf(*f.attack);
+    return p;
+}
+
+namespace {
 
 // The ring's write position; an adopted state with a position out of range starts over at 0.
 std::size_t ringNext(const PerceptionLog& log, std::size_t n) {

@@ -155,6 +155,12 @@ void FighterPose::reset() {
     ragdoll.reset();
     getupFrom.reset();
     getupStart.reset();
+    // Drawing starts over: the facing, fall and keyed blend come from the record again, so a
+    // fighter lying before a jump back in time does not turn back from where he lay.
+    turnInitialised_ = false;
+    keyedWeight = 0;
+    placement.reset();
+    lastFall_ = 0;
 }
 
 void FighterPose::pose(const PoseInput& in) {

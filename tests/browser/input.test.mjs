@@ -452,11 +452,12 @@ describe('a fight played with the keyboard through the frame loop', () => {
     // Software rendering on a busy machine may draw only a few frames per second, so the
     // waits poll on a timer and allow for that.
     const wait = { polling: 40, timeout: 60000 };
-    const moveStarts = async (count, key) => {
+    const moveStarts = async (count, key, onStart = async () => {}) => {
       await page.waitForFunction((n) => ZORV.events.filter((e) => e.type === 'attack' && e.fighter === 0).length >= n,
         count, wait);
       const move = await page.evaluate((n) => ZORV.events.filter((e) => e.type === 'attack' && e.fighter === 0)[n - 1].move.key, count);
       assert.equal(move, key);
+      await onStart();
       await page.waitForFunction(() => ['idle', 'walk', 'crouch'].includes(ZORV.game.fighters[0].state), null, wait);
     };
     const lastDir = (dir) => page.waitForFunction((d) => ZORV.game.fighters[0].lastDir === d, dir, wait);
@@ -485,10 +486,10 @@ describe('a fight played with the keyboard through the frame loop', () => {
     // Forward stays held until the special has started: on a slow machine a release right after
     // the press could otherwise fall into the same step as the button.
     await page.keyboard.press('KeyJ');
-    await moveStarts(4, 'special');
+    // Full speed again once it has started: the slow clock is only for the motion.
+    await moveStarts(4, 'special', () => page.evaluate(() => { delete window.__zorvTimeScale; }));
     await page.keyboard.up('KeyD');
     await lastDir(5);
-    await page.evaluate(() => { delete window.__zorvTimeScale; });
 
     // F2 in training starts the round over.
     const rounds = () => page.evaluate(() => ZORV.events.filter((e) => e.type === 'round').length);

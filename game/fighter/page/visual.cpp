@@ -313,6 +313,9 @@ void drawPageFighters(bool menuFighters) {
         scene.placeLive = game->mode != "online";
         scene.arenaClamp = [game](Fighter& placed) { game->arenaClamp(placed); };
         Vec3& offset = visual->separation();
+        // Time running backwards (a new scene, an adopted state) starts the drawing over, and
+        // the separation with it: an old push must not shift a fresh pose.
+        if (visual->rig().lastTime && time < *visual->rig().lastTime) offset = {};
         const bool separating = !scene.menu && !game->grapple && !grappling;
         // A fallen body is not pushed about, and a lying rival leaves the whole share.
         const bool selfDown = lying(f) || visual->rig().ragdoll;
