@@ -220,7 +220,7 @@ void StageAnimator::update(double time, double dt, double realDt, const Vec3& ey
     for (std::size_t g = 0; g < galleys_.size(); ++g) shipModels_[g] = galleyModel(galleys_[g], galleyPose(galleys_[g], t));
     std::size_t paletteSlot = 0;
     for (const int index : animated_) {
-        const AnimSpec& a = anims_[index];
+        const AnimatedPart& a = anims_[index];
         PieceState& s = states_[index];
         switch (a.kind) {
             case Anim::ShipPart:
@@ -334,9 +334,9 @@ void Batches::flushInto(Stage& stage) {
     batches_.clear();
 }
 
-int addAnimated(Stage& stage, ArenaPiece piece, AnimSpec spec) {
+int addAnimated(Stage& stage, ArenaPiece piece, AnimatedPart animation) {
     stage.pieces.push_back(std::move(piece));
-    stage.anims.push_back(spec);
+    stage.anims.push_back(animation);
     return static_cast<int>(stage.pieces.size()) - 1;
 }
 
@@ -431,7 +431,7 @@ Stage buildStage(std::string_view id) {
     };
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
     std::vector<ArenaPiece> pieces;
-    std::vector<AnimSpec> anims;
+    std::vector<AnimatedPart> anims;
     for (const std::size_t k : order) {
         pieces.push_back(std::move(s.pieces[k]));
         anims.push_back(s.anims[k]);

@@ -82,7 +82,7 @@ enum class Anim : int {
     FadeRight,
 };
 
-struct AnimSpec {
+struct AnimatedPart {
     Anim kind = Anim::None;
     int a = 0;
     double b = 0;
@@ -104,7 +104,7 @@ Mat4 defaultLightProjection();
 struct Stage {
     std::string id;
     std::vector<ArenaPiece> pieces;
-    std::vector<AnimSpec> anims;        // one per piece
+    std::vector<AnimatedPart> anims;        // one per piece
     std::vector<Galley> galleys;
     std::map<std::string, double> counts;  // numbered items of the layout, for tests and the note
 };
@@ -157,7 +157,7 @@ public:
     double cheer() const { return cheer_; }
 
 private:
-    std::vector<AnimSpec> anims_;
+    std::vector<AnimatedPart> anims_;
     std::vector<Galley> galleys_;
     std::vector<Mat4> shipModels_;  // this frame's model of each galley, shared by its pieces
     std::vector<int> animated_;
@@ -206,7 +206,7 @@ private:
 };
 
 // Adds one animated piece and returns its index.
-int addAnimated(Stage& stage, ArenaPiece piece, AnimSpec spec);
+int addAnimated(Stage& stage, ArenaPiece piece, AnimatedPart animation);
 
 // A height field over u, v in 0..1: `at(u, v)` gives the point; normals from the neighbours;
 // UVs are world x, z divided by `uvScale`.
