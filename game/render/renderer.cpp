@@ -338,7 +338,8 @@ void Renderer::draw(std::span<const DrawObject* const> list, const ProgramRecord
         }
 
         glBindVertexArray(o->mesh.vao);
-        glDrawElements(GL_TRIANGLES, o->mesh.count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, o->mesh.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(o->mesh.first) * sizeof(std::uint32_t)));
         ++stats_.objects;
         stats_.triangles += o->mesh.count / 3;
     }

@@ -27,6 +27,8 @@ namespace zorv::render {
 using TextureHandle = std::uint32_t;
 
 inline constexpr int kBones = 25;
+// Material kind of batched effect particles: opacity per particle from the texture's alpha.
+inline constexpr int kEffectBatch = 12;
 
 // A mesh on the GPU. The buffers are kept so that the cloth can re-upload its vertices and so
 // that clearObjects can free them.
@@ -35,6 +37,7 @@ struct GpuMesh {
     std::int32_t count = 0;  // number of indices
     std::uint32_t vb = 0;
     std::uint32_t ib = 0;
+    std::int32_t first = 0;  // first index drawn (a batch draws a range of its buffer)
 };
 
 using BonePalette = std::array<float, kBones * 16>;  // 25 column-major matrices

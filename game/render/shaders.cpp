@@ -314,7 +314,9 @@ void main() {
   colour = mix(colour, albedo * 1.55, clamp(uEmissive, 0.0, 1.0));
   colour = mix(colour, vec3(1.0, 0.96, 0.85), 0.62 * uFlash);
   colour = mix(colour, uFog, smoothstep(28.0, 156.0, dist));
-  fragColor = vec4(max(colour, 0.0), uAlpha);
+  // Kind 12, batched effect particles: each particle's opacity is its palette texel's alpha.
+  float alpha = uKind == 12 && uUseTexture == 1 ? uAlpha * texture(uTexture, vUV).a : uAlpha;
+  fragColor = vec4(max(colour, 0.0), alpha);
 }
 )GLSL";
 

@@ -17,7 +17,7 @@ import { eventLog } from './events';
 import { showMoves } from './modals/help_modal';
 import { copyInput, type InputRecord } from './game';
 import { settings, type Settings } from './settings';
-import { BUILD, shell, VERSION } from './state';
+import { BUILD, shell, VERSION, type Effects } from './state';
 
 export interface ZorvAutomation {
   title: string;
@@ -30,6 +30,7 @@ export interface ZorvAutomation {
   readonly assets: AssetsView | null;
   readonly sound: SoundSystem | null;
   readonly arena: Arena | null;
+  readonly effects: Effects | null;
   readonly settings: Settings;
   readonly screen: string;
   readonly stage: string;
@@ -81,6 +82,7 @@ export function createAutomation(): ZorvAutomation {
     get assets() { return assetsView(); },
     get sound() { return shell.sound; },
     get arena() { return shell.arena; },
+    get effects() { return shell.effects; },
     get settings() { return settings; },
     get screen() { return shell.screen; },
     get stage() { return settings.stage; },

@@ -26,7 +26,8 @@ import { settings } from './settings';
 import { syncStageUI } from './stage_choice';
 import { installLoadingCard } from './screens/loading_card';
 import { installStageSelect } from './screens/stage_select';
-import { createEffects, shell } from './state';
+import { shell } from './state';
+import { createEffects } from '../stages/effects';
 import { addLobbyAutomation, bindMenus } from './screens/bind_menus';
 import { goCharacterSelect, goMenu, syncSelection } from './screens/lobby';
 
@@ -132,7 +133,7 @@ async function bootSteps(): Promise<void> {
 
   // 7. Effects, the simulation (reporting to the shell's event sink) and the input manager.
   mark('game');
-  shell.effects = createEffects();
+  shell.effects = createEffects(engine);
   shell.game = new Game(engine, onGameEvent, seed());
   watchFighters(shell.sound, shell.game);
   shell.game.setStage(shell.arena.id);

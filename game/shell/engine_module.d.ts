@@ -183,6 +183,25 @@ export interface EngineModule {
   arenaPieces(id: string): string;
   arenaHeight(id: string, x: number, z: number): number;
   arenaShore(x: number): number;
+  // Effects (game/stages/effects.*, page/effects_draw.*).
+  /** Updates the effects by dt (0 while paused) and draws them; in menus only takes them away. */
+  effectsDraw(dt: number, time: number, menu: boolean): { drawCalls: number; batched: number; records: number; guarding: boolean };
+  /** The core's update for a driver (dt 0: the current records, nothing advanced), as JSON. */
+  effectsUpdateJson(dt: number, time: number): string;
+  effectsRecordsJson(): string;
+  effectsItemsJson(): string;
+  effectsEvent(event: object): void;
+  effectsBurst(x: number, y: number, blocked: boolean, rank: number, depth: number, element: string): void;
+  effectsClear(): void;
+  effectsShake(): number;
+  setEffectsShake(v: number): void;
+  effectsFlash(): number;
+  setEffectsFlash(v: number): void;
+  effectsStats(): import('../stages/effects').EffectsStats;
+  surfacesKick(x: number, z: number, k: number, dx: number, dz: number): void;
+  surfacesListJson(): string;
+  /** Benchmark: ms per busy effects frame on a private scene. */
+  effectsBenchFrame(frames: number): { ms: number; records: number; particles: number; surface: number; peakParticles: number; peakRecords: number };
 }
 
 export interface CaveLight {

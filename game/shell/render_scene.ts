@@ -10,6 +10,7 @@ import { updateHUD } from './hud/hud';
 import { DEFAULT_FOG, shell } from './state';
 import { loadingCardHidesScene } from './screens/loading_card';
 import { advanceStageSelect } from './screens/stage_select';
+import { drawEffects } from '../stages/effects';
 
 const BLACK: [number, number, number] = [0, 0, 0];
 
@@ -49,10 +50,11 @@ export function renderScene(dt: number): void {
 
   // Outside menus the arena animates (its clock stands still while paused; the walls fade in
   // real time).
-  if (!inMenu) {
-    const paused = !!shell.game?.record.paused;
-    animateArena(paused ? 0 : dt, dt);
-  }
+  const paused = !!shell.game?.record.paused;
+  if (!inMenu) animateArena(paused ? 0 : dt, dt);
+  // The effects after the fighters and the hitboxes (frozen while paused); in menus they are
+  // only taken away.
+  drawEffects(shell.engine, paused ? 0 : dt, shell.globalTime, inMenu);
 
   // The cave's firelight outside the menu phase and on its arena-select preview; the default
   // light everywhere else, set again every frame so that no switch leaves a stale one.

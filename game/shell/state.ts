@@ -5,6 +5,9 @@ import type { MenuFlames } from '../render/menu_flames';
 import type { Arena } from '../stages/arena';
 import type { EngineModule } from './engine_module';
 import type { Game, SelectionEntry } from './game';
+import type { Effects } from '../stages/effects';
+
+export type { Effects } from '../stages/effects';
 
 export type Screen = 'main' | 'select' | 'play';
 /** The mode the character select prepares a match for. */
@@ -55,23 +58,4 @@ export interface ShellAssets {
   keys: string[];
   /** PNG data addresses, one per roster entry in roster order. */
   portraits: string[];
-}
-
-/**
- * The effects record the frame reads: the screen-flash strength and the frame's effect
- * objects. The particle and flash system replaces it; until then nothing raises a flash.
- */
-export interface Effects {
-  flash: number;
-  /** Screen-shake strength in metres; the camera director jitters the eye by it. */
-  shake?: number;
-  clear(): void;
-}
-
-export function createEffects(): Effects {
-  const effects: Effects = {
-    flash: 0,
-    clear() { effects.flash = 0; },
-  };
-  return effects;
 }

@@ -139,9 +139,11 @@ private:
     bool displayed() const { return zorv::pageGame() == &game_; }
 
     void queue(const zorv::GameEvent& e) {
-        zorv::notifyPageEvent(game_, e);
+        // The displayed game's observers (rig, effects) see the enriched event too.
+        const zorv::GameEvent out = displayed() ? enriched(e) : e;
+        zorv::notifyPageEvent(game_, out);
         if (!events_.empty()) events_ += ',';
-        events_ += zorv::eventToJson(displayed() ? enriched(e) : e);
+        events_ += zorv::eventToJson(out);
     }
 
     // What the displayed game's presentation needs beyond the event itself, read while the

@@ -12,10 +12,13 @@ void setPageGame(FightGame* game);
 void releasePageGame(const FightGame* game);
 
 // Presentation that reacts to the displayed game's events the moment they are raised, while
-// the records are as the event left them (the rig records where a blow landed). One observer;
-// it must not change the game.
+// the records are as the event left them (the rig records where a blow landed, the effects
+// throw sparks). Observers are called in the order they were added; none may change the game.
 using PageEventObserver = void (*)(const FightGame& game, const GameEvent& event);
-void setPageEventObserver(PageEventObserver observer);
+inline constexpr int kMaxPageEventObservers = 8;
+// Adds an observer once (adding it again changes nothing); false when the list is full.
+bool addPageEventObserver(PageEventObserver observer);
+void removePageEventObserver(PageEventObserver observer);
 void notifyPageEvent(const FightGame& game, const GameEvent& event);
 
 }  // namespace zorv

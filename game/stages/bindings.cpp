@@ -19,6 +19,13 @@
 #include "render/renderer.h"
 #include "stages/arena_geometry.h"
 #include "stages/scenery.h"
+#include "stages/page/effects_draw.h"
+#include "stages/effects_busy.h"
+#include <emscripten.h>
+#include "sim/events.h"
+#include "sim/fight_game.h"
+#include "sim/page_game.h"
+#include "fighter/page/visual.h"
 
 using emscripten::val;
 using zorv::render::BonePalette;
@@ -373,6 +380,175 @@ std::string arenaPieces(const std::string& id) {
 double arenaHeight(const std::string& id, double x, double z) { return zorv::stages::terrainHeight(id, x, z); }
 double arenaShore(double x) { return zorv::stages::shoreline(x); }
 
+// ---------------------------------------------------------------------------------------------
+// Effects and surface particles
+
+std::string colourText(const zorv::Vec3& c) {
+    char text[8];
+    auto byte = [](double v) { return static_cast<int>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", byte(c.x), byte(c.y), byte(c.z));
+    return text;
+}
+
+std::string numberText(double v) {
+    if (!std::isfinite(v)) return "0";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", v);
+    return text;
+}
+
+val effectsDraw(double dt, double time, bool menu) {
+    const zorv::fx::PageDrawStats& s = zorv::fx::drawPageEffects(dt, time, menu);
+    val out = val::object();
+    out.set("drawCalls", s.drawCalls);
+    out.set("batched", s.batched);
+    out.set("records", s.records);
+    out.set("guarding", zorv::fx::pageEffects().guarding);
+    return out;
+}
+
+std::string recordsJson(const std::vector<zorv::fx::DrawRecord>& records) {
+    std::string out = "[";
+    for (const zorv::fx::DrawRecord& r : records) {
+        if (out.size() > 1) out += ',';
+        out += "{\"mesh\":\"";
+        out += zorv::fx::MESH_NAMES[static_cast<std::size_t>(r.mesh)];
+        out += "\",\"model\":[";
+        for (int k = 0; k < 16; ++k) out += (k ? "," : "") + numberText(r.model[k]);
+        out += "],\"colour\":\"" + colourText(r.color) + "\",\"alpha\":" + numberText(r.alpha) +
+               ",\"emissive\":" + numberText(r.emissive) + ",\"additive\":" + (r.additive ? "true" : "false") +
+               ",\"cast\":" + (r.cast ? "true" : "false") + ",\"lit\":" + (r.lit ? "true" : "false");
+        if (r.mesh == zorv::fx::Mesh::Ghost) out += ",\"fighter\":" + std::to_string(r.fighter);
+        out += '}';
+    }
+    return out + "]";
+}
+
+// The core's update for a driver: with dt 0 the current frame's records, nothing advanced.
+std::string effectsUpdateJson(double dt, double time) {
+    zorv::FightGame* game = zorv::pageGame();
+    if (!game) return "[]";
+    zorv::fx::FrameView view;
+    const zorv::PoseCaptures& captures = zorv::fighter::pagePoseCaptures();
+    for (int i = 0; i < 2; ++i) view.limbs[i] = captures.limbs[i].present ? &captures.limbs[i] : nullptr;
+    if (Renderer* r = zorv::render::pageRenderer()) view.eye = r->eye;
+    return recordsJson(zorv::fx::pageEffects().update(dt, *game, time, view));
+}
+
+std::string effectsRecordsJson() { return recordsJson(zorv::fx::pageEffects().records()); }
+
+std::string effectsItemsJson() {
+    const auto& items = zorv::fx::pageEffects().items();
+    std::string out = "[";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const zorv::fx::Particle& p = items[i];
+        if (i) out += ',';
+        out += "{\"x\":" + numberText(p.x) + ",\"y\":" + numberText(p.y) + ",\"z\":" + numberText(p.z) +
+               ",\"vx\":" + numberText(p.vx) + ",\"vy\":" + numberText(p.vy) + ",\"vz\":" + numberText(p.vz) +
+               ",\"life\":" + numberText(p.life) + ",\"max\":" + numberText(p.max) + ",\"size\":" + numberText(p.size) +
+               ",\"colour\":\"" + colourText(p.color) + "\",\"flame\":" + (p.flame ? "true" : "false") + "}";
+    }
+    return out + "]";
+}
+
+std::string surfacesListJson() {
+    const auto& list = zorv::fx::pageEffects().surface();
+    std::string out = "[";
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const zorv::fx::SurfaceParticle& p = list[i];
+        if (i) out += ',';
+        out += "{\"kind\":\"";
+        out += zorv::fx::SURFACE_KIND_NAMES[static_cast<std::size_t>(p.kind)];
+        out += "\",\"x\":" + numberText(p.x) + ",\"y\":" + numberText(p.y) + ",\"z\":" + numberText(p.z) +
+               ",\"vx\":" + numberText(p.vx) + ",\"vy\":" + numberText(p.vy) + ",\"vz\":" + numberText(p.vz) +
+               ",\"life\":" + numberText(p.life) + ",\"max\":" + numberText(p.max) + ",\"size\":" + numberText(p.size) +
+               ",\"grow\":" + numberText(p.grow) + ",\"alpha\":" + numberText(p.alpha) + ",\"colour\":\"" +
+               colourText(p.color) + "\",\"grav\":" + numberText(p.grav) + ",\"drag\":" + numberText(p.drag) +
+               ",\"bounce\":" + numberText(p.bounce) + ",\"spin\":[" + numberText(p.spin.x) + "," + numberText(p.spin.y) +
+               "," + numberText(p.spin.z) + "],\"flutter\":" + numberText(p.flutter) + ",\"len\":" + numberText(p.len) +
+               ",\"glow\":" + (p.glow ? "true" : "false") + "}";
+    }
+    return out + "]";
+}
+
+// A replayed (or driver's) event: a plain object of numbers, flags and texts.
+void effectsEvent(val event) {
+    if (!event.isUndefined() && !event.isNull() && event.typeOf().as<std::string>() == "object") {
+        const std::string type = event["type"].isString() ? event["type"].as<std::string>() : "";
+        if (type.empty()) return;
+        const val keys = val::global("Object").call<val>("keys", event);
+        const int n = std::min(keys["length"].as<int>(), static_cast<int>(zorv::GameEvent::kMaxFields));
+        std::vector<std::string> names, texts;
+        names.reserve(n);
+        texts.reserve(n);
+        zorv::GameEvent e(type.c_str());
+        for (int i = 0; i < n; ++i) {
+            names.push_back(keys[i].as<std::string>());
+            if (names.back() == "type") continue;
+            const val v = event[names.back()];
+            const std::string kind = v.typeOf().as<std::string>();
+            if (kind == "number") e.number(names.back().c_str(), v.as<double>());
+            else if (kind == "boolean") e.flag(names.back().c_str(), v.as<bool>());
+            else if (kind == "string") {
+                texts.push_back(v.as<std::string>());
+                e.text(names.back().c_str(), texts.back().c_str());
+            }
+        }
+        zorv::fx::pageEffects().event(e, zorv::pageGame());
+    }
+}
+
+void effectsBurst(double x, double y, bool blocked, double rank, double depth, const std::string& element) {
+    zorv::fx::pageEffects().burst(x, y, blocked, rank, depth, element);
+}
+
+void effectsClear() { zorv::fx::pageEffects().clear(); }
+double effectsShake() { return zorv::fx::pageEffects().shake; }
+void setEffectsShake(double v) { zorv::fx::pageEffects().shake = std::isfinite(v) ? std::max(0.0, v) : 0; }
+double effectsFlash() { return zorv::fx::pageEffects().flash; }
+void setEffectsFlash(double v) { zorv::fx::pageEffects().flash = std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0; }
+
+val effectsStats() {
+    const zorv::fx::Effects& fx = zorv::fx::pageEffects();
+    const zorv::fx::PageDrawStats& s = zorv::fx::lastPageEffectsStats();
+    val out = val::object();
+    out.set("items", static_cast<double>(fx.items().size()));
+    out.set("surface", static_cast<double>(fx.surface().size()));
+    out.set("peakItems", static_cast<double>(fx.peakParticles));
+    out.set("peakRecords", static_cast<double>(fx.peakRecords));
+    out.set("droppedItems", static_cast<double>(fx.items().dropped));
+    out.set("droppedRecords", static_cast<double>(fx.droppedRecords));
+    out.set("drawCalls", s.drawCalls);
+    out.set("batched", s.batched);
+    out.set("records", s.records);
+    return out;
+}
+
+// Benchmark: milliseconds per busy effects frame (the update and its records) over `frames`
+// frames after a warm-up, on a private scene that never reaches the page.
+val effectsBenchFrame(int frames) {
+    auto scene = std::make_unique<zorv::fx::BusyScene>();
+    for (int i = 0; i < 240; ++i) scene->frame();
+    const double t0 = emscripten_get_now();
+    std::size_t records = 0;
+    for (int i = 0; i < frames; ++i) records += scene->frame();
+    const double ms = (emscripten_get_now() - t0) / std::max(1, frames);
+    val out = val::object();
+    out.set("ms", ms);
+    out.set("records", static_cast<double>(records) / std::max(1, frames));
+    out.set("particles", static_cast<double>(scene->fx.items().size()));
+    out.set("surface", static_cast<double>(scene->fx.surface().size()));
+    out.set("peakParticles", static_cast<double>(scene->fx.peakParticles));
+    out.set("peakRecords", static_cast<double>(scene->fx.peakRecords));
+    return out;
+}
+
+void surfacesKick(double x, double z, double k, double dx, double dz) {
+    const zorv::FightGame* game = zorv::pageGame();
+    zorv::fx::pageEffects().kick(game ? std::string_view(game->stage) : std::string_view("aegean"), x, z, k,
+                                 std::isfinite(dx) ? dx : 0, std::isfinite(dz) ? dz : 0);
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(zorv_stages) {
@@ -392,4 +568,19 @@ EMSCRIPTEN_BINDINGS(zorv_stages) {
     emscripten::function("arenaPieces", &arenaPieces);
     emscripten::function("arenaHeight", &arenaHeight);
     emscripten::function("arenaShore", &arenaShore);
+    emscripten::function("effectsDraw", &effectsDraw);
+    emscripten::function("effectsUpdateJson", &effectsUpdateJson);
+    emscripten::function("effectsRecordsJson", &effectsRecordsJson);
+    emscripten::function("effectsItemsJson", &effectsItemsJson);
+    emscripten::function("effectsEvent", &effectsEvent);
+    emscripten::function("effectsBurst", &effectsBurst);
+    emscripten::function("effectsClear", &effectsClear);
+    emscripten::function("effectsShake", &effectsShake);
+    emscripten::function("setEffectsShake", &setEffectsShake);
+    emscripten::function("effectsFlash", &effectsFlash);
+    emscripten::function("setEffectsFlash", &setEffectsFlash);
+    emscripten::function("effectsStats", &effectsStats);
+    emscripten::function("surfacesKick", &surfacesKick);
+    emscripten::function("effectsBenchFrame", &effectsBenchFrame);
+    emscripten::function("surfacesListJson", &surfacesListJson);
 }

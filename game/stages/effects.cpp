@@ -136,6 +136,21 @@ const SurfaceStyle& surfaceOf(std::string_view stage) {
     return meadow;
 }
 
+Mat4 modelOf(const Vec3& p, const Vec3& r, const Vec3& s) {
+    const double cx = std::cos(r.x), sx = std::sin(r.x), cy = std::cos(r.y), sy = std::sin(r.y);
+    const double cz = std::cos(r.z), sz = std::sin(r.z);
+    const double a[3][3] = {{cy, sy * sx, sy * cx}, {0, cx, -sx}, {-sy, cy * sx, cy * cx}};  // ry * rx
+    Mat4 m{};
+    for (int i = 0; i < 3; ++i) {
+        m[0 + i] = static_cast<float>((a[i][0] * cz + a[i][1] * sz) * s.x);
+        m[4 + i] = static_cast<float>((a[i][1] * cz - a[i][0] * sz) * s.y);
+        m[8 + i] = static_cast<float>(a[i][2] * s.z);
+    }
+    m[12] = static_cast<float>(p.x), m[13] = static_cast<float>(p.y), m[14] = static_cast<float>(p.z);
+    m[15] = 1;
+    return m;
+}
+
 void eyePointsFromHead(const LimbCapture& limbs, double yaw, Vec3 out[2]) {
     // Rest eye points of the head: 3.2 cm either side, 9 cm forward, a little below the
     // segment's middle.
@@ -484,7 +499,7 @@ DrawRecord* Effects::record(Mesh mesh) {
 
 void Effects::orb(const Vec3& p, const Vec3& s, const Vec3& color, double alpha, bool additive, double turn) {
     if (DrawRecord* r = record(Mesh::Orb)) {
-        r->model = M::trs(p, {0, turn, 0}, s);
+        r->model = modelOf(p, {0, turn, 0}, s);
         r->color = color;
         r->alpha = static_cast<float>(alpha);
         r->additive = additive;
@@ -493,7 +508,7 @@ void Effects::orb(const Vec3& p, const Vec3& s, const Vec3& color, double alpha,
 
 void Effects::ring(const Vec3& p, double scale, double tiltX, double turnY, const Vec3& color, double alpha) {
     if (DrawRecord* r = record(Mesh::Ring)) {
-        r->model = M::trs(p, {tiltX, turnY, 0}, {scale, scale, scale});
+        r->model = modelOf(p, {tiltX, turnY, 0}, {scale, scale, scale});
         r->color = color;
         r->alpha = static_cast<float>(alpha);
     }
@@ -621,11 +636,17 @@ void Effects::particles(double dt, double time) {
         else p.vy -= 4 * dt;
     }
     items_.retain([](const Particle& p) { return p.life > 0; });
-    const Vec3 turn{8 * time, 3 * time, 5 * time};
+    // Every spark turns alike: one rotation per frame, scaled and placed per particle.
+    const Mat4 turn = modelOf({0, 0, 0}, {8 * time, 3 * time, 5 * time}, {1, 1, 1});
     for (std::size_t i = 0; i < items_.size(); ++i) {
         const Particle& p = items_[i];
         if (DrawRecord* r = record(Mesh::Spark)) {
-            r->model = M::trs({p.x, p.y, p.z}, turn, {p.size, 0.6 * p.size, 2.8 * p.size});
+            const float sx = static_cast<float>(p.size), sy = 0.6f * sx, sz = 2.8f * sx;
+            Mat4& m = r->model;
+            for (int k = 0; k < 3; ++k) m[k] = turn[k] * sx, m[4 + k] = turn[4 + k] * sy, m[8 + k] = turn[8 + k] * sz;
+            m[3] = m[7] = m[11] = 0;
+            m[12] = static_cast<float>(p.x), m[13] = static_cast<float>(p.y), m[14] = static_cast<float>(p.z);
+            m[15] = 1;
             r->color = p.color;
             r->alpha = static_cast<float>(clamp01(p.life / p.max));
         }
@@ -1020,18 +1041,18 @@ void Effects::surfaceUpdate(double dt, double time) {
         switch (p.kind) {
             case SurfaceKind::Dust:
                 if ((r = record(Mesh::Orb))) {
-                    r->model = M::trs(at, p.rot, {p.size, 0.72 * p.size, p.size});
+                    r->model = modelOf(at, p.rot, {p.size, 0.72 * p.size, p.size});
                     r->emissive = 0.25f;
                     r->additive = false;
                     r->lit = true;
                 }
                 break;
             case SurfaceKind::Mote:
-                if ((r = record(Mesh::Orb))) r->model = M::trs(at, {}, {p.size, p.size, p.size});
+                if ((r = record(Mesh::Orb))) r->model = modelOf(at, {}, {p.size, p.size, p.size});
                 break;
             case SurfaceKind::Blade:
                 if ((r = record(Mesh::Spark))) {
-                    r->model = M::trs(at, p.rot, {0.35 * p.size, p.size * p.len, p.size});
+                    r->model = modelOf(at, p.rot, {0.35 * p.size, p.size * p.len, p.size});
                     r->emissive = 0.12f;
                     r->additive = false;
                     r->lit = true;
@@ -1040,7 +1061,7 @@ void Effects::surfaceUpdate(double dt, double time) {
             case SurfaceKind::Grain:
             case SurfaceKind::Chip:
                 if ((r = record(Mesh::Spark))) {
-                    r->model = M::trs(at, p.rot, {p.size, 0.8 * p.size, 1.1 * p.size});
+                    r->model = modelOf(at, p.rot, {p.size, 0.8 * p.size, 1.1 * p.size});
                     r->emissive = 0.1f;
                     r->additive = false;
                     r->lit = true;

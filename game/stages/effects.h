@@ -142,6 +142,9 @@ struct FrameView {
     Vec3 eyes[2][2]{};
 };
 
+// M::trs(p, r, s) (translate * ry * rx * rz * scale) from one 3 x 3 product, for many records.
+Mat4 modelOf(const Vec3& p, const Vec3& r, const Vec3& s);
+
 // The face rig's stand-in: rest eye points carried by the head segment.
 void eyePointsFromHead(const LimbCapture& limbs, double yaw, Vec3 out[2]);
 

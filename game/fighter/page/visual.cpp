@@ -197,13 +197,12 @@ const std::vector<render::DrawObject>& FighterVisual::pose(const Fighter& f, dou
     parts_[1].mesh = rig_.flags.openHands ? rigged().openHands : rigged().fists;
     const float flash = f.flash > 0 ? 0.55f : 0.0f;
     const float glow = f.rage && !menu ? static_cast<float>(0.09 + 0.07 * std::sin(9.5 * time)) : 0.0f;
-    // Burning eyes: until the face rig gives eye points, the head smoulders as a whole.
-    const float eyes = rig_.flags.burningEyes > 0 && !menu ? static_cast<float>(0.16 + 0.05 * std::sin(13 * time)) : 0.0f;
+    // Burning eyes are the effects' glowing orbs at the eye points (game/stages/effects.cpp).
     for (std::size_t k = 0; k + 1 < parts_.size(); ++k) {
         render::DrawObject& o = parts_[k];
         o.model = rig_.root;
         o.flash = flash;
-        o.emissive = k <= 2 ? std::max(glow, k == 2 ? eyes : 0.0f) : 0.0f;
+        o.emissive = k <= 2 ? glow : 0.0f;
         o.legCollision = rig_.legCollision;
     }
     // The skirt is in world space less the fighter's height; so are its leg capsules.
@@ -277,7 +276,7 @@ void drawPageFighters(bool menuFighters) {
         state.renderer = r;
     }
     if (!r) return;
-    setPageEventObserver(&onPageEvent);
+    addPageEventObserver(&onPageEvent);
     // Drop last frame's parts; other objects in the list are not ours to touch.
     std::erase_if(r->dynamic, [&](const render::DrawObject& o) {
         return std::any_of(state.visuals.begin(), state.visuals.end(),

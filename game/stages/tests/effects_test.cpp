@@ -299,6 +299,16 @@ TEST(EffectsSurface, EventsKickWithTheirStrengthAndPlace) {
     EXPECT_EQ(fx.surface().size(), 0u);
 }
 
+TEST(EffectsRecords, ModelOfIsTheRendererTrs) {
+    const Vec3 cases[][3] = {{{0, 0, 0}, {0, 0, 0}, {1, 1, 1}},
+                             {{1, -2, 3}, {0.3, -1.2, 2.5}, {0.5, 2, 0.1}},
+                             {{-4, 0.5, 0}, {3.1, 0.7, -0.4}, {1, 1, 3}}};
+    for (const auto& c : cases) {
+        const Mat4 a = modelOf(c[0], c[1], c[2]), b = M::trs(c[0], c[1], c[2]);
+        for (int k = 0; k < 16; ++k) EXPECT_NEAR(a[k], b[k], 1e-5) << k;
+    }
+}
+
 // --------------------------------------------------------------------------------------------
 // Physics
 
