@@ -5,6 +5,7 @@
 // effects, the guard aura) and the draw calls and records of a busy frame.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
 import { launchBrowser, outputPath, servePage } from '../support/harness.mjs';
 
 let server;
@@ -16,7 +17,7 @@ const errors = [];
 before(async () => {
   server = await servePage();
   browser = await launchBrowser();
-  const context = await browser.newContext({ viewport: { width: 960, height: 540 } });
+  const context = await browser.newContext({ viewport: { width: 640, height: 360 } });
   page = await context.newPage();
   page.on('pageerror', (e) => errors.push(e));
   await page.addInitScript(() => localStorage.clear());
@@ -31,15 +32,25 @@ after(async () => {
   await server?.stop();
 });
 
-const shot = (name) => page.screenshot({ path: outputPath(name), timeout: 180000, animations: 'disabled' });
+/**
+ * The scene as drawn (no overlays): a frame drawn without advancing anything, read back from the
+ * canvas in the same task (page screenshots wait for the compositor, minutes on a busy machine).
+ */
+async function shot(name) {
+  const data = await page.evaluate(() => {
+    ZORV.render(0);
+    return document.querySelector('#stage').toDataURL('image/png');
+  });
+  writeFileSync(outputPath(name), Buffer.from(data.slice(data.indexOf(',') + 1), 'base64'));
+}
 
-/** A training match on `stage` between two fighters standing `gap` metres apart, in the fight phase. */
+/** A local match on `stage` between two fighters standing `gap` metres apart, in the fight phase. */
 async function fight(stage, p1 = 6, p2 = 4, gap = 0.9) {
   await page.evaluate(([s, a, b, d]) => {
     ZORV.setStage(s);
     ZORV.select(0, a);
     ZORV.select(1, b);
-    ZORV.start('training');
+    ZORV.start('local');
     const g = ZORV.game;
     for (let k = 0; k < 20 && g.phase !== 'fight'; k++) ZORV.skipCinematic();
     for (let k = 0; k < 400 && g.phase !== 'fight'; k++) ZORV.step(1);
@@ -52,6 +63,11 @@ async function fight(stage, p1 = 6, p2 = 4, gap = 0.9) {
     ZORV.effects.clear();
     ZORV.render(1 / 60);
   }, [stage, p1, p2, gap]);
+}
+
+/** A closer camera on the fight (the effects are small from the fight camera). */
+async function close(eye = [0.4, 1.3, 2.6], at = [0, 0.9, 0]) {
+  await page.evaluate(([e, a]) => window.ZORV_FIGHTERS.look(e, a), [eye, at]);
 }
 
 /** Steps until an event of `type` is raised (at most `limit` steps), each with `inputs`. */
@@ -78,6 +94,7 @@ describe('effects', () => {
     assert.equal(after.blue, 9);
     assert.ok(Math.abs(after.shake - 0.023) < 1e-9, `shake ${after.shake}`);
     await page.evaluate(() => ZORV.render(1 / 60));
+    await close([0.6, 1.6, 2.6], [0, 1.35, 0]);
     await shot('effects-block.png');
   });
 
@@ -94,6 +111,7 @@ describe('effects', () => {
     assert.ok(seen.flash >= 0.06, `flash ${seen.flash}`);
     assert.ok(seen.layer > 0, 'the flash layer shows');
     assert.ok(seen.items >= 12 + 2 + 6, 'the burst and the forward sparks');
+    await close([0.6, 1.6, 2.6], [0, 1.35, 0]);
     await shot('effects-hit.png');
   });
 
@@ -131,6 +149,7 @@ describe('effects', () => {
       return { perfect, plain, body: document.body.classList.contains('guarding') };
     });
     assert.deepEqual(guard, { perfect: 1, plain: 1, body: true });
+    await close([1.4, 1.4, 2.2], [0.4, 1.1, 0]);
     await shot('effects-guard-aura.png');
     await page.evaluate(() => { ZORV.step(1, [{}, {}]); ZORV.render(1 / 60); });
     assert.equal(await page.evaluate(() => document.body.classList.contains('guarding')), false);
@@ -147,6 +166,7 @@ describe('effects', () => {
       return count;
     });
     assert.ok(kinds.blade >= 20 && kinds.chip >= 10 && kinds.dust >= 6 && kinds.mote >= 9, JSON.stringify(kinds));
+    await close([0.3, 0.8, 2.2], [0, 0.3, 0]);
     await shot('effects-slam-aegean.png');
     for (const stage of ['giza', 'ephesus', 'cave', 'alexandria', 'colosseum']) {
       await fight(stage);
@@ -156,6 +176,7 @@ describe('effects', () => {
         return window.ZORV_SURFACES.list.map((p) => p.kind);
       });
       assert.ok(list.length > 20, `${stage}: ${list.length} surface particles`);
+      await close([0.3, 0.8, 2.2], [0, 0.3, 0]);
       await shot(`effects-slam-${stage}.png`);
     }
   });
@@ -194,6 +215,7 @@ describe('effects', () => {
       assert.ok(records, `${s.name}: the move started`);
       assert.ok(s.want(records.records, records.items),
         `${s.name}: ${JSON.stringify([...new Set(records.records.map((r) => r.mesh + r.colour))])}`);
+      await close([0, 1.7, 4.6], [0, 1.2, 0]);
       await shot(`effects-signature-${s.name}.png`);
     }
   });
@@ -209,6 +231,7 @@ describe('effects', () => {
         return ZORV.effects.update(0).filter((r) => r.colour === c).length;
       }, [fx, colour]);
       assert.ok(drawn > 0, `${fx}: drawn`);
+      await close([-0.3, 1.6, 1.6], [-0.8, 1.45, 0]);
       await shot(`effects-victory-${fx}.png`);
     }
   });
