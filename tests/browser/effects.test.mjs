@@ -185,7 +185,7 @@ describe('effects', () => {
   // and what its records must hold.
   const SIGNATURES = [
     { name: 'thales-sphere', char: 0, key: 'special', at: 12, want: (r) => r.some((x) => x.mesh === 'ring') && r.some((x) => x.mesh === 'nun') },
-    { name: 'pythagoras-tetractys', char: 2, key: 'special', at: 14, want: (r) => r.filter((x) => x.mesh === 'tri').length >= 3 },
+    { name: 'pythagoras-tetractys', char: 2, key: 'special', at: 1, want: (r) => r.filter((x) => x.mesh === 'tri').length >= 3 },
     { name: 'heraclitus-eyes', char: 3, key: 'special', at: 4, want: (r) => r.some((x) => x.colour === '#ff3a16') },
     { name: 'plato-astral', char: 4, key: 'special', at: 6, want: (r) => r.filter((x) => x.mesh === 'ghost').length === 3 },
     { name: 'socrates-hemlock', char: 5, key: 'special', at: 2, want: (r, items) => items.filter((p) => p.colour === '#7ee36e' || p.colour === '#3fb04a').length >= 15 },
