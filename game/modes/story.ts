@@ -477,7 +477,6 @@ function takeResult(_winner: number): boolean {
   const fs = shell.game.record.fighters as { rounds: number }[];
   const won = Number(fs[0].rounds) > Number(fs[1].rounds);
   state.inMatch = false;
-  shell.resultShown = true;
   shell.game.record.paused = true;
   if (shell.input) {
     shell.input.menuMode = true;
