@@ -478,6 +478,10 @@ function takeResult(_winner: number): boolean {
   const won = Number(fs[0].rounds) > Number(fs[1].rounds);
   state.inMatch = false;
   shell.game.record.paused = true;
+  // The fight's HUD and play layout give way to the page.
+  const hud = $('hud');
+  if (hud) hud.hidden = true;
+  document.body.classList.remove('playing');
   if (shell.input) {
     shell.input.menuMode = true;
     shell.input.clear();

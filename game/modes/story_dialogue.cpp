@@ -174,9 +174,10 @@ int exchangeIndex(int a, int b) {
 
 double presentationRandom(double& state) {
     // The state is a whole number below 2^32 kept as a double (plain data in the game record).
-    Lcg32 lcg(static_cast<std::uint32_t>(std::fmod(std::fabs(std::floor(state)), 4294967296.0)));
-    const double value = lcg();
-    state = static_cast<double>(lcg.state());
+    // Mulberry32 mixes its state well, so neighbouring seeds give unrelated lines.
+    Mulberry32 gen(static_cast<std::uint32_t>(std::fmod(std::fabs(std::floor(state)), 4294967296.0)));
+    const double value = gen();
+    state = static_cast<double>(gen.state());
     return value;
 }
 

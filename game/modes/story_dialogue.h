@@ -47,8 +47,8 @@ const std::array<DialogueExchange, kDialogueExchanges>& dialogueExchanges();
 // The exchange of fighters a and b (either order), or -1. None for a mirror match.
 int exchangeIndex(int a, int b);
 
-// The presentation random source: a 32-bit linear congruential step. Returns a value in
-// [0, 1) and advances the state.
+// The presentation random source: one Mulberry32 step on a 32-bit state kept as a double.
+// Returns a value in [0, 1) and advances the state.
 double presentationRandom(double& state);
 
 struct DialogueScript {

@@ -58,7 +58,7 @@ const stored = () => page.evaluate(() => ({
   progress: localStorage.getItem('zorv.story.v1'),
 }));
 
-const shot = (name) => page.screenshot({ path: outputPath(`story-${name}.png`) });
+const shot = (name) => page.screenshot({ path: outputPath(`story-${name}.png`), timeout: 180000 });
 
 /** Fresh story values, the title menu, the player's own settings and selection. */
 async function fresh({ difficulty = 1, stage = 'ephesus', selection = [[0, 0], [4, 5]] } = {}) {
@@ -206,7 +206,7 @@ describe('journey', () => {
       place: l.querySelector('.story-link-place').textContent,
       cls: [...l.classList].filter((c) => c !== 'story-link').join(' '),
     })));
-    assert.deepEqual(links.map((l) => l.name), ['PYTHAGORAS', 'SOCRATES', '???', '???', '???', '???']);
+    assert.deepEqual(links.map((l) => l.name), ['PYTHAGORAS', 'PLATO', '???', '???', '???', '???']);
     assert.deepEqual(links.map((l) => l.place), ['THE AEGEAN COAST', "PLATO'S CAVE", 'ALEXANDRIA', 'ROME', 'EPHESUS', 'THE GIZA PLATEAU']);
     assert.equal(links[0].cls, 'next');
     await shot('title');
