@@ -4,15 +4,17 @@
 // Screenshots in tests/output/story-*.png are for people.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, openReadyPage, outputPath, servePage } from '../support/harness.mjs';
+import { launchBrowser, outputPath, servePage } from '../support/harness.mjs';
 
 let server;
 let browser;
 let page;
 let errors;
 
-async function boot() {
-  ({ page, errors } = await openReadyPage(browser, server.url, { width: 1280, height: 720 }));
+/** Waits for a (re)loaded page to reach the title menu and freezes its frame loop for the test. */
+async function ready() {
+  await page.waitForFunction(() => window.ZORV_ERROR || (window.ZORV && window.ZORV.diagnostics().ready),
+    null, { timeout: 300000 });
   assert.equal(await page.evaluate(() => window.ZORV_ERROR ?? null), null);
   await page.waitForFunction(() => document.body.dataset.screen === 'main' && !document.getElementById('home').hidden,
     null, { timeout: 180000 });
@@ -28,7 +30,14 @@ async function boot() {
 before(async () => {
   server = await servePage();
   browser = await launchBrowser();
-  await boot();
+  // Boot under software WebGL on a busy machine can take minutes: the page gets a generous
+  // navigation timeout of its own.
+  page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
+  page.setDefaultNavigationTimeout(300000);
+  errors = [];
+  page.on('pageerror', (e) => errors.push(e));
+  await page.goto(server.url);
+  await ready();
 });
 
 after(async () => {
@@ -266,8 +275,9 @@ describe('journey', () => {
     assert.deepEqual(JSON.parse((await stored()).progress), { char: 0, palette: 0, chapter: 1 });
     await shot('win');
 
-    await page.reload();
-    await boot();
+    // The same page (and its storage) loaded again.
+    await page.reload({ timeout: 300000 });
+    await ready();
     await page.click('#main-story');
     assert.equal((await view()).buttons[0], 'CONTINUE · CHAPTER II AS THALES');
     assert.deepEqual(errors, []);
