@@ -3,6 +3,7 @@
 // shake, wall clock, the arena-select preview) and applies its answer: the renderer's eye and
 // at, `cameraState`, the cinematic overlay, the input manager's cinematic mode, and the frame
 // loop's time scale during an impact.
+import { syncDialogueCaptions } from '../modes/story_dialogue';
 import type { Vec3 } from '../shell/engine_module';
 import type { GameEvent } from '../shell/game';
 import { shell } from '../shell/state';
@@ -153,6 +154,7 @@ function showOverlay(frame: DirectorFrame): void {
   }
   setHidden(o.copy, frame.copyHidden);
   setHidden(o.skip, frame.skipHidden);
+  syncDialogueCaptions();
 }
 
 let canvas: HTMLElement | null = null;

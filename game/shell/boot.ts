@@ -30,6 +30,8 @@ import { shell } from './state';
 import { createEffects } from '../stages/effects';
 import { addLobbyAutomation, bindMenus } from './screens/bind_menus';
 import { goCharacterSelect, goMenu, syncSelection } from './screens/lobby';
+import { installStory, storyRematch } from '../modes/story';
+import { installDialogue } from '../modes/story_dialogue';
 
 declare global {
   interface Window {
@@ -144,6 +146,9 @@ async function bootSteps(): Promise<void> {
   // 8. Ready; the menus are bound, the settings applied and the selection drawn.
   mark('menus');
   shell.ready = true;
+  // Story locks are published before the menus first draw the selection.
+  installStory();
+  installDialogue();
   bindMenus();
   setOpenTitleMenu(goMenu);
   const audioButton = $('audio-enable');
@@ -156,7 +161,8 @@ async function bootSteps(): Promise<void> {
   installStageSelect();
   installLoadingCard();
   bindModals();
-  setPauseActions({ rematch, goMenu });
+  // A rematch during a story bout restarts the chapter's bout (same rival, arena, difficulty).
+  setPauseActions({ rematch: () => { if (!storyRematch()) rematch(); }, goMenu });
   setMatchActions({ rematch, fighterSelect: () => goCharacterSelect(shell.selectMode) });
   syncStageUI();
   syncSettings();

@@ -66,6 +66,8 @@ export interface EngineModule {
   palettesJson(): string;
   /** Number of tunic palettes. */
   paletteCount(): number;
+  /** The pre-fight dialogue tables (game/modes). */
+  dialogueJson(): string;
   // Frame data (game/ai): tables measured in private sandbox games, as JSON.
   /** The frame table of a character (built on first use; "[]" while it is being built). */
   frameTable(char: number): string;

@@ -2,6 +2,7 @@
 // and controller hot-plug.
 import type { MenuAction } from '../controls/keymap';
 import type { MenuSource } from '../controls/input_manager';
+import { storyTakes } from '../modes/story';
 import { loadingCardTakes } from './screens/loading_card';
 import { menuNavigate as routeMenu } from './screens/menu_nav';
 import { stageSelectTakes } from './screens/stage_select';
@@ -10,10 +11,10 @@ import { showControllerStatus } from './notices/controller_chip';
 import { closeModal, openModal } from './modals';
 import { toast } from './toast';
 
-/** The menu router: screens open on top of the menus (arena select, loading card) take the
- * actions first and pass on what they leave. */
+/** The menu router: screens open on top of the menus take the actions first, in this order
+ * (story pages, loading card, arena select), and pass on what they leave. */
 export function menuNavigate(action: MenuAction, player: number, source: MenuSource): void {
-  if (stageSelectTakes(action, player, source) || loadingCardTakes(action, player, source)) return;
+  if (storyTakes(action) || loadingCardTakes(action, player, source) || stageSelectTakes(action, player, source)) return;
   routeMenu(action, player, source);
 }
 

@@ -91,7 +91,17 @@ export function loadSettings(): Settings {
 /** The live settings object; changed in place and persisted after each change. */
 export const settings: Settings = loadSettings();
 
+/**
+ * What is written in place of the live settings. Story mode lends the arena and difficulty to
+ * its bouts; the player's own values are the ones that must be stored meanwhile.
+ */
+let storedForm: (live: Settings) => Settings = (live) => live;
+
+export function setStoredSettingsForm(form: (live: Settings) => Settings): void {
+  storedForm = form;
+}
+
 /** Writes the whole settings record; a storage failure is ignored. */
 export function persist(): void {
-  writeStorage(SETTINGS_KEY, JSON.stringify(settings));
+  writeStorage(SETTINGS_KEY, JSON.stringify(storedForm(settings)));
 }

@@ -6,6 +6,7 @@
 
 #include "ai/cpu.h"
 #include "controls/commands.h"
+#include "modes/story_dialogue.h"
 #include "sim/geometry.h"
 #include "sim/roster.h"
 
@@ -56,6 +57,9 @@ bool isPick(const FighterPick& p) {
 FightGame::FightGame(EventSink sink) : FightGame(std::move(sink), platformSeed()) {}
 
 FightGame::FightGame(EventSink sink, std::uint32_t seed) : onEvent(std::move(sink)), random(GameRandom::mulberry32(seed)) {
+    // The dialogue's own random source starts from the same seed, scrambled; drawing from it
+    // never advances the game's generator.
+    dialogueSeed = static_cast<double>(seed ^ 0x9e3779b9u);
     fighters[0] = newFighter(0, 0, 0);
     fighters[1] = newFighter(1, 1, 1);
     resetStats();
@@ -620,7 +624,13 @@ void FightGame::queueInput(Fighter& f, const InputRecord& input) {
 }
 
 // Who gets the first intro shot, and the pre-fight dialogue.
-void FightGame::chooseIntroOrder() {}
+void FightGame::chooseIntroOrder() {
+    const DialogueScript script = chooseDialogue(static_cast<int>(fighters[0].character),
+                                                 static_cast<int>(fighters[1].character), dialogueSeed);
+    introFirst = script.first;
+    introLineP1 = script.lines[0];
+    introLineP2 = script.lines[1];
+}
 
 // Forgets what the CPU learnt in the previous match and prepares both fighters' kits.
 void FightGame::resetCpuMemory() { cpu::resetMatch(*this); }

@@ -145,6 +145,12 @@ public:
     double resultYaw = 0;   // viewYaw frozen at the knockout
     double introLength = 0;
     double introFirst = 0;
+    // The round-one introduction's dialogue: the line number each player speaks (see
+    // modes/story_dialogue.h), -1 without a script, and the presentation random source the
+    // script is drawn from (never `random`, so the fight does not depend on the dialogue).
+    double introLineP1 = -1;
+    double introLineP2 = -1;
+    double dialogueSeed = 0;
     double contactDeadlock = 0;
     // Buffered commands live longer on a touch-first device (set by the shell). State, so that
     // both machines of an online match agree on it.
@@ -170,7 +176,8 @@ public:
         v("trainingGuard", trainingGuard); v("trainingCPU", trainingCPU);
         v("projectiles", projectiles); v("fighters", fighters); v("stats", stats);
         v("winner", winner); v("resultYaw", resultYaw); v("introLength", introLength);
-        v("introFirst", introFirst); v("contactDeadlock", contactDeadlock);
+        v("introFirst", introFirst); v("introLineP1", introLineP1); v("introLineP2", introLineP2);
+        v("dialogueSeed", dialogueSeed); v("contactDeadlock", contactDeadlock);
         v("touchBuffer", touchBuffer); v("stage", stage);
         v("attackCounter", attackCounter); v("sandbox", sandbox); v("fdStart", fdStart);
         v("fd", fd); v("fdLast", fdLast); v("cpu", cpu);

@@ -1,8 +1,10 @@
 #include "render/camera/director.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
+#include "modes/story_dialogue.h"
 #include "render/camera/closing_lines.h"
 #include "sim/detmath.h"
 #include "sim/geometry.h"
@@ -76,6 +78,14 @@ Shot ritualShot(const SceneInput& s) {
     shot.camera.at = {f.x, 1.52, f.z};
     // forward (sin yaw, 0, cos yaw) and right (cos yaw, 0, -sin yaw) on the floor plane
     shot.camera.eye = {f.x + sy * dist + cy * side * 0.58, 1.67, f.z + cy * dist - sy * side * 0.58};
+    // With a dialogue script the speaker's line is the caption and its source the label.
+    if (const DialogueLine* line = dialogueLine(static_cast<int>(s.introLines[static_cast<std::size_t>(focus)]))) {
+        std::string label(line->source);
+        for (char& c : label) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        shot.captions = Captions{rosterOf(f).shortName, std::move(label),
+                                 "\xe2\x80\x9c" + std::string(line->text) + "\xe2\x80\x9d"};
+        return shot;
+    }
     shot.captions = Captions{rosterOf(f).shortName, early ? "KNUCKLES READY" : "FINAL STRETCH",
                              early ? "The argument starts at striking distance."
                                    : "No walk-in. No wasted motion."};

@@ -36,6 +36,8 @@ struct SceneInput {
     double phaseFrame = 0;
     double round = 1;
     double introFirst = 0;
+    // The pre-fight line each player speaks in the round-one introduction (-1: none).
+    std::array<double, 2> introLines{{-1, -1}};
     double winner = 0;  // -1 for a draw
     double resultYaw = 0;
     double viewYaw = 0;

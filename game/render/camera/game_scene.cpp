@@ -24,6 +24,7 @@ SceneInput sceneOf(const FightGame* game) {
     s.phaseFrame = game->phaseFrame;
     s.round = game->round;
     s.introFirst = game->introFirst;
+    s.introLines = {game->introLineP1, game->introLineP2};
     s.winner = game->winner;
     s.resultYaw = game->resultYaw;
     s.viewYaw = game->viewYaw;

@@ -2,9 +2,11 @@
 // clamp and the two reactions to heavy blows.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <string>
 
+#include "modes/story_dialogue.h"
 #include "render/camera/closing_lines.h"
 #include "render/camera/director.h"
 #include "render/camera/game_scene.h"
@@ -94,6 +96,27 @@ TEST(Director, RitualShotsFrameEachFighterFromHisFrontAndSide) {
         ASSERT_TRUE(shot.captions) << what;
         EXPECT_EQ(shot.captions->label, c.label) << what;
         EXPECT_EQ(shot.captions->name, shot.focus == 0 ? "ARISTOTLE" : "PLATO") << what;
+    }
+}
+
+TEST(Director, ScriptedRitualShotsCaptionTheSpeakersLine) {
+    // Player 1 speaks line 3 (Parmenides's second), player 2 the first exchange's reply.
+    const int p1Line = 3, p2Line = ownLineTotal() + 1;
+    for (const double first : {0.0, 1.0}) {
+        SceneInput s = scene(Phase::Intro, 20);
+        s.introFirst = first;
+        s.introLines = {static_cast<double>(p1Line), static_cast<double>(p2Line)};
+        for (const double frame : {20.0, 170.0}) {
+            s.phaseFrame = frame;
+            const Shot shot = baseShot(s, view());
+            ASSERT_TRUE(shot.captions);
+            const DialogueLine* line = dialogueLine(shot.focus == 0 ? p1Line : p2Line);
+            std::string source(line->source);
+            for (char& c : source) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            EXPECT_EQ(shot.captions->caption, "\xe2\x80\x9c" + std::string(line->text) + "\xe2\x80\x9d");
+            EXPECT_EQ(shot.captions->label, source);
+            EXPECT_EQ(shot.captions->name, shot.focus == 0 ? "ARISTOTLE" : "PLATO");
+        }
     }
 }
 

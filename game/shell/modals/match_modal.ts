@@ -34,8 +34,16 @@ export function fillMatchSummary(): void {
   }
 }
 
+/** A mode that shows its own result (story mode): returns true when it took the result. */
+let interceptResult: (winner: number) => boolean = () => false;
+
+export function setResultInterceptor(intercept: (winner: number) => boolean): void {
+  interceptResult = intercept;
+}
+
 /** The match is decided: name the winner (index into the fighters, or none for a draw). */
 export function showMatchResult(winner: number): void {
+  if (interceptResult(winner)) return;
   const fighters = shell.game?.record.fighters as { char: number }[] | undefined;
   const fighter = winner === 0 || winner === 1 ? fighters?.[winner] : undefined;
   const name = document.getElementById('winner-name');

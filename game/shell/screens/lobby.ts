@@ -9,7 +9,7 @@ import { toast } from '../toast';
 import { theAnnouncer } from '../sound_wiring';
 import { menuCue } from './cues';
 import { focusButton } from './focus';
-import { fighters, isStoryLocked, lockedMessage, paletteCount } from './roster_content';
+import { fighters, isStoryLocked, lockedMessage, lockedPicksAllowed, paletteCount } from './roster_content';
 import { portraitBox, syncSelectScreen } from './character_select';
 import { closeStageSelect, openStageSelect, stageSelectOpen } from './stage_select';
 import { showcaseNow } from './roster_showcase';
@@ -49,9 +49,17 @@ function enterMenus(screen: 'main' | 'select'): void {
   hideBanner();
 }
 
+const beforeMenu: (() => void)[] = [];
+
+/** Runs at the start of every return to the title menu (story mode ends its journey there). */
+export function onGoMenu(fn: () => void): void {
+  beforeMenu.push(fn);
+}
+
 /** Back to the title menu. */
 export function goMenu(): void {
   if (!shell.ready) return;
+  for (const fn of beforeMenu) fn();
   shell.selectLocked = [false, false];
   enterMenus('main');
   syncSelection();
@@ -125,9 +133,10 @@ export function launchSelection(): void {
 /** Refreshes the cards and, in the menu phase, the two fighters standing behind them. */
 export function syncSelection(): void {
   if (!shell.ready) return;
-  // A fighter story mode still keeps locked cannot stay chosen outside it.
+  // A fighter story mode still keeps locked cannot stay chosen outside it (a story bout being
+  // started may use him).
   shell.selection.forEach((pick, p) => {
-    if (isStoryLocked(pick.char)) {
+    if (isStoryLocked(pick.char) && !lockedPicksAllowed()) {
       const char = STAND_INS[p];
       shell.selection[p] = { char, palette: fighters()[char].palette };
     }

@@ -7,7 +7,7 @@ import { touchFirstDevice } from '../device';
 import { clearModals } from '../modals';
 import { settings } from '../settings';
 import { shell } from '../state';
-import { fighters, isStoryLocked } from './roster_content';
+import { fighters, isStoryLocked, lockedPicksAllowed } from './roster_content';
 
 /** Stand-ins for a story-locked pick: Thales for player 1, Plato for player 2. */
 const LOCKED_STAND_INS = [0, 4] as const;
@@ -19,9 +19,12 @@ export const MODE_LABELS: Readonly<Record<string, string>> = {
   training: 'TRAINING',
 };
 
-/** Outside story and online play a story-locked pick gives way to the stand-in. */
+/**
+ * A story-locked pick gives way to the stand-in, except while a story bout starts (its
+ * allowance) and in online play.
+ */
 function replaceLockedPicks(mode: string): void {
-  if (mode === 'story' || mode === 'online') return;
+  if (lockedPicksAllowed() || mode === 'online') return;
   shell.selection.forEach((pick, p) => {
     if (!isStoryLocked(pick.char)) return;
     const char = LOCKED_STAND_INS[p];

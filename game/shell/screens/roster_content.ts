@@ -115,6 +115,14 @@ export function signatureName(char: number): string {
 /** Story progress, once story mode is on the page: which fighters it still keeps locked. */
 interface StoryLocks {
   isLocked(char: number): boolean;
+  /** `allow` is set only while a story bout starts, so that it may use locked fighters. */
+  readonly state?: { allow?: boolean };
+}
+
+/** Whether a start now in progress may use locked fighters (a story bout being started). */
+export function lockedPicksAllowed(): boolean {
+  const story = (window as unknown as { ZORV_STORY?: StoryLocks }).ZORV_STORY;
+  return !!story?.state?.allow;
 }
 
 /**

@@ -76,6 +76,11 @@ function tick(): void {
   }, SHOWCASE_SWAP_MS);
 }
 
+/** Shows the current fighter again (the unlocked set changed). */
+export function refreshShowcase(): void {
+  if (state.index >= 0 && !state.swapTimer) apply(state.index);
+}
+
 /** Fills the showcase at once when the title menu opens, instead of on the next refresh. */
 export function showcaseNow(): void {
   tick();

@@ -2,6 +2,7 @@
 import { openModal } from '../modals';
 import { shell } from '../state';
 import { toast } from '../toast';
+import { openStory } from '../../modes/story';
 import { goCharacterSelect } from './lobby';
 import { startShowcase } from './roster_showcase';
 
@@ -29,8 +30,11 @@ function versusMode(id: string, mode: 'cpu' | 'local' | 'training'): void {
 
 export function bindTitleMenu(): void {
   renumberModes();
-  // Story and online play open screens of their own once those exist.
-  onClick('main-story', () => toast('Story mode is not available yet.'));
+  onClick('main-story', () => {
+    shell.sound?.unlock();
+    openStory();
+  });
+  // Online play opens a screen of its own once it exists.
   onClick('main-online', () => toast('Online versus is not available yet.'));
   versusMode('main-cpu', 'cpu');
   versusMode('main-local', 'local');
