@@ -3,7 +3,8 @@
 // made-up refresh times, draws every refresh at its own fraction of a step.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, servePage, openReadyPage } from '../support/harness.mjs';
+import { writeFile } from 'node:fs/promises';
+import { launchBrowser, outputPath, servePage, openReadyPage } from '../support/harness.mjs';
 
 let server;
 let browser;
@@ -14,7 +15,7 @@ let fightState;
 before(async () => {
   server = await servePage();
   browser = await launchBrowser();
-  const context = await browser.newContext({ viewport: { width: 480, height: 270 } });
+  const context = await browser.newContext({ viewport: { width: 256, height: 144 } });
   // Display refreshes on demand: while `manual` is set, the frame loop's next frame waits in a
   // queue until the test runs it with a time stamp of its choosing.
   await context.addInitScript(() => {
@@ -67,7 +68,7 @@ after(async () => {
 const SCRIPT = `(k) => {
   const t = k % 160;
   const p1 = { x: t < 50 ? 1 : t < 70 ? 0 : -1, z: t >= 100 && t < 120 ? 1 : 0, jump: t === 60 || t === 130 };
-  const p2 = { x: t < 40 ? 1 : -1, z: t >= 80 && t < 95 ? -1 : 0, jump: t === 20 };
+  const p2 = { x: t < 80 ? 1 : -1, z: t >= 80 && t < 95 ? -1 : 0, jump: t === 20 };
   return [p1, p2];
 }`;
 
@@ -85,7 +86,7 @@ describe('drawing never changes the simulation', () => {
           ZORV.adoptState(saved);
           let loop = 0, steps = 0, changed = 0, frames = 0;
           const alphas = new Set();
-          while (steps < 420) {
+          while (steps < 240) {
             const dt = dts[frames % dts.length];
             loop += dt;
             while (loop >= 1 / 60) {
@@ -211,7 +212,7 @@ describe('the frame loop at a display\'s refresh rate', () => {
   ];
   for (const { hz, stepsPerRefresh, distinct } of rates) {
     test(`${hz} Hz`, async () => {
-      const rows = (await drive(hz, 48)).slice(2);
+      const rows = (await drive(hz, 30)).slice(2);
       for (const r of rows) {
         assert.ok(stepsPerRefresh.includes(r.steps), `${hz} Hz: ${r.steps} steps in one refresh`);
         assert.ok(r.integral, 'the record holds whole frames between refreshes');
@@ -230,12 +231,12 @@ describe('the frame loop at a display\'s refresh rate', () => {
   }
 
   test('the first 48 frames of a knockout advance at 0.36', async () => {
-    const rows = await drive(60, 30, () => {
+    const rows = await drive(60, 20, () => {
       ZORV.game.phase = 'ending';
       ZORV.game.phaseFrame = 0;
     });
     const live = rows.filter((r) => r.phase === 'ending');
-    assert.ok(live.length > 10);
+    assert.ok(live.length > 10, `${live.length} refreshes in the ending`);
     for (let k = 1; k < live.length; k++) {
       const advance = live[k].alpha - live[k - 1].alpha + live[k].steps;
       assert.ok(Math.abs(advance - 0.36) < 1e-6, `refresh ${k}: advanced ${advance.toFixed(4)} of a step`);

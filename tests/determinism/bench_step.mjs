@@ -24,7 +24,7 @@ function measure(label, steps, body, mode = 'local') {
   sim.delete();
 }
 
-const N = 200000;
+const N = Number(process.env.STEPS || 200000);
 measure('wasm step (neutral inputs, fight phase)', N, (sim) => {
   sim.step();
   if (sim.drainEvents()) { /* round ends restart the flow */ }
