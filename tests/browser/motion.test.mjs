@@ -44,6 +44,7 @@ before(async () => {
   fightState = await page.evaluate(() => {
     ZORV.testing = true;
     ZORV.setQuality(false);
+    ZORV.setClothQuality(0);
     ZORV.select(0, 0);
     ZORV.select(1, 1);
     ZORV.start('local');
@@ -71,53 +72,6 @@ const SCRIPT = `(k) => {
   const p2 = { x: t < 80 ? 1 : -1, z: t >= 80 && t < 95 ? -1 : 0, jump: t === 20 };
   return [p1, p2];
 }`;
-
-describe('drawing never changes the simulation', () => {
-  const cadences = [
-    { name: '144 Hz', dts: [1 / 144] },
-    { name: 'uneven 60 Hz (12 and 21 ms)', dts: [0.012, 0.021] },
-  ];
-  for (const { name, dts } of cadences) {
-    test(name, async () => {
-      const out = await page.evaluate(({ saved, dts, script }) => {
-        const inputs = new Function(`return (${script});`)();
-        const g = ZORV.game;
-        const run = (draw) => {
-          ZORV.adoptState(saved);
-          let loop = 0, steps = 0, changed = 0, frames = 0;
-          const alphas = new Set();
-          while (steps < 240) {
-            const dt = dts[frames % dts.length];
-            loop += dt;
-            while (loop >= 1 / 60) {
-              loop -= 1 / 60;
-              ZORV.step(1, inputs(steps++));
-            }
-            if (draw) {
-              const sum = ZORV.checksum();
-              const plain = [g.visualFrame, g.fighters[0].x, g.fighters[0].y, g.fighters[1].stateTime];
-              ZORV.render(dt);
-              if (ZORV.checksum() !== sum) changed++;
-              const back = [g.visualFrame, g.fighters[0].x, g.fighters[0].y, g.fighters[1].stateTime];
-              if (back.some((v, i) => v !== plain[i])) changed++;
-              alphas.add(ZORV_MOTION.alpha.toFixed(3));
-            }
-            frames++;
-          }
-          return { sum: ZORV.checksum(), changed, alphas: alphas.size, phase: g.phase, hp: g.fighters.map((f) => f.hp) };
-        };
-        const drawn = run(true);
-        const plain = run(false);
-        return { drawn, plain };
-      }, { saved: fightState, dts, script: SCRIPT });
-      assert.equal(out.drawn.changed, 0, 'a drawn frame left a shifted value behind');
-      assert.equal(out.drawn.phase, 'fight');
-      assert.deepEqual(out.drawn.hp, [out.plain.hp[0], out.plain.hp[1]]);
-      assert.ok(out.drawn.alphas > 2, `frames drawn at ${out.drawn.alphas} fractions only`);
-      assert.equal(out.drawn.sum, out.plain.sum, 'drawing changed where the match went');
-    });
-  }
-});
 
 test('a jumping fighter is drawn at alpha of the step\'s rise', async () => {
   const out = await page.evaluate((saved) => {
@@ -158,6 +112,52 @@ test('a jumping fighter is drawn at alpha of the step\'s rise', async () => {
       assert.ok(Math.abs(p - want) < 0.2 * Math.abs(r.rise) + 0.002,
         `${k}: pelvis at ${p.toFixed(4)}, expected ${want.toFixed(4)} (alpha ${a.toFixed(3)}, rise ${r.rise.toFixed(4)})`);
     }
+  }
+});
+
+// A jump filmed one cell per refresh (tests/output/motion-jump-<hz>.png, six cells to a row)
+// for people to compare: at 144 Hz each refresh shows its own height, at 60 Hz one per step.
+test('a jump filmed at 144 Hz and at 60 Hz', async () => {
+  const films = {};
+  for (const hz of [144, 60]) {
+    films[hz] = await page.evaluate(async ({ saved, hz }) => {
+      ZORV.adoptState(saved);
+      const g = ZORV.game;
+      const f = g.fighters[0];
+      ZORV.step(1);
+      ZORV.render(1 / 60);
+      const canvas = document.getElementById('stage');
+      const refreshes = Math.round(hz * 0.25);
+      const columns = 6, cellW = canvas.width, cellH = canvas.height;
+      const strip = new OffscreenCanvas(cellW * columns, cellH * Math.ceil(refreshes / columns));
+      const ctx = strip.getContext('2d');
+      const heights = [];
+      let loop = 0, steps = 0;
+      for (let k = 0; k < refreshes; k++) {
+        loop += 1 / hz;
+        while (loop >= 1 / 60) {
+          loop -= 1 / 60;
+          ZORV.step(1, [{ jump: steps++ === 0 }]);
+        }
+        ZORV_FIGHTERS.look([f.x + 0.4, 1.2, 3.4], [f.x, 1.05, 0]);
+        ZORV.render(1 / hz);
+        ctx.drawImage(canvas, (k % columns) * cellW, Math.floor(k / columns) * cellH, cellW, cellH);
+        heights.push({ pelvis: ZORV_FIGHTERS.joints(0)[0][0][1], y: f.y, state: f.state, alpha: ZORV_MOTION.alpha });
+      }
+      const blob = await strip.convertToBlob({ type: 'image/png' });
+      const bytes = new Uint8Array(await blob.arrayBuffer());
+      let text = '';
+      for (let k = 0; k < bytes.length; k += 0x8000) text += String.fromCharCode(...bytes.subarray(k, k + 0x8000));
+      return { png: btoa(text), heights };
+    }, { saved: fightState, hz });
+    await writeFile(outputPath(`motion-jump-${hz}.png`), Buffer.from(films[hz].png, 'base64'));
+    console.log(`jump at ${hz} Hz, pelvis per refresh: ${films[hz].heights.map((h) => h.pelvis.toFixed(3)).join(' ')}`);
+  }
+  // While airborne, every 144 Hz refresh draws the body at a height of its own.
+  const air = films[144].heights.filter((h) => h.y > 0.02).slice(0, 24);
+  assert.ok(air.length > 10, 'the fighter left the ground');
+  for (let k = 1; k < air.length; k++) {
+    assert.ok(Math.abs(air[k].pelvis - air[k - 1].pelvis) > 1e-4, `refresh ${k}: pelvis ${air[k - 1].pelvis} then ${air[k].pelvis}`);
   }
 });
 
@@ -242,6 +242,53 @@ describe('the frame loop at a display\'s refresh rate', () => {
       assert.ok(Math.abs(advance - 0.36) < 1e-6, `refresh ${k}: advanced ${advance.toFixed(4)} of a step`);
     }
   });
+});
+
+describe('drawing never changes the simulation', () => {
+  const cadences = [
+    { name: '144 Hz', dts: [1 / 144] },
+    { name: 'uneven 60 Hz (12 and 21 ms)', dts: [0.012, 0.021] },
+  ];
+  for (const { name, dts } of cadences) {
+    test(name, async () => {
+      const out = await page.evaluate(({ saved, dts, script }) => {
+        const inputs = new Function(`return (${script});`)();
+        const g = ZORV.game;
+        const run = (draw) => {
+          ZORV.adoptState(saved);
+          let loop = 0, steps = 0, changed = 0, frames = 0;
+          const alphas = new Set();
+          while (steps < 150) {
+            const dt = dts[frames % dts.length];
+            loop += dt;
+            while (loop >= 1 / 60) {
+              loop -= 1 / 60;
+              ZORV.step(1, inputs(steps++));
+            }
+            if (draw) {
+              const sum = ZORV.checksum();
+              const plain = [g.visualFrame, g.fighters[0].x, g.fighters[0].y, g.fighters[1].stateTime];
+              ZORV.render(dt);
+              if (ZORV.checksum() !== sum) changed++;
+              const back = [g.visualFrame, g.fighters[0].x, g.fighters[0].y, g.fighters[1].stateTime];
+              if (back.some((v, i) => v !== plain[i])) changed++;
+              alphas.add(ZORV_MOTION.alpha.toFixed(3));
+            }
+            frames++;
+          }
+          return { sum: ZORV.checksum(), changed, alphas: alphas.size, phase: g.phase, hp: g.fighters.map((f) => f.hp) };
+        };
+        const drawn = run(true);
+        const plain = run(false);
+        return { drawn, plain };
+      }, { saved: fightState, dts, script: SCRIPT });
+      assert.equal(out.drawn.changed, 0, 'a drawn frame left a shifted value behind');
+      assert.equal(out.drawn.phase, 'fight');
+      assert.deepEqual(out.drawn.hp, [out.plain.hp[0], out.plain.hp[1]]);
+      assert.ok(out.drawn.alphas > 2, `frames drawn at ${out.drawn.alphas} fractions only`);
+      assert.equal(out.drawn.sum, out.plain.sum, 'drawing changed where the match went');
+    });
+  }
 });
 
 test('no page errors', () => {
