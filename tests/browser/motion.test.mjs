@@ -174,8 +174,12 @@ describe('the frame loop at a display\'s refresh rate', () => {
     await page.keyboard.down('KeyD');
     const out = await page.evaluate(async ({ hz, frames }) => {
       const g = ZORV.game;
-      // Let the frame already scheduled with the real clock arrive in the queue.
-      for (let k = 0; k < 100 && window.__refresh.run(0) === 0; k++) await new Promise((r) => setTimeout(r, 20));
+      // Let every frame already scheduled with the real clock (the loop's and other features')
+      // arrive in the queue: a while of real time, running what has arrived.
+      for (let k = 0; k < 40; k++) {
+        await new Promise((r) => setTimeout(r, 25));
+        window.__refresh.run(0);
+      }
       ZORV.testing = false;
       // A paused refresh empties the loop's accumulator; the next puts 0.3 of a step in it, so
       // that no refresh falls on a step boundary.
@@ -220,7 +224,7 @@ describe('the frame loop at a display\'s refresh rate', () => {
         assert.ok(r.alpha >= 0 && r.alpha < 1);
       }
       const fractions = new Set(rows.map((r) => r.alpha.toFixed(3)));
-      assert.ok(fractions.size >= distinct, `${hz} Hz: fractions ${[...fractions].join(' ')}`);
+      assert.ok(fractions.size >= distinct, `${hz} Hz: fractions ${[...fractions].join(' ')}; ${JSON.stringify(rows.slice(0, 4))}`);
       // Walking: every refresh draws the pelvis somewhere new, also when no step ran.
       for (let k = 1; k < rows.length; k++) {
         assert.ok(Math.abs(rows[k].x - rows[k - 1].x) > 1e-4,
