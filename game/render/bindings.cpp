@@ -10,6 +10,7 @@
 
 #include "render/camera/director.h"
 #include "render/camera/game_scene.h"
+#include "render/motion.h"
 #include "render/page_renderer.h"
 #include "render/test_scene.h"
 #include "sim/page_game.h"
@@ -335,6 +336,52 @@ void directorEvent(val event, double now, bool replayRunning) {
 
 double directorTimeScale(double now) { return pageDirector().timeScale(now); }
 
+// In-between frames of the displayed game (render/motion.h). The step wrapper's two halves,
+// the shift before drawing and the restore after it.
+using zorv::render::pageMotion;
+
+// The game the standing shift wrote into: its restore must not reach a game that replaced it.
+const zorv::FightGame* shiftedGame = nullptr;
+
+void motionBeforeStep() {
+    if (const zorv::FightGame* game = zorv::pageGame()) pageMotion().beforeStep(*game);
+}
+void motionAfterStep() {
+    if (const zorv::FightGame* game = zorv::pageGame()) pageMotion().afterStep(*game);
+}
+double motionShift(double dt, double slow) {
+    zorv::FightGame* game = zorv::pageGame();
+    const double alpha = pageMotion().shift(game, dt, slow);
+    shiftedGame = game;
+    return alpha;
+}
+void motionRestore() {
+    if (zorv::pageGame() == shiftedGame) pageMotion().restore();
+    else pageMotion().discard();
+    shiftedGame = nullptr;
+}
+void motionReset() { pageMotion().reset(); }
+void motionStandAside(bool on) { pageMotion().standAside(on); }
+bool motionStandingAside() { return pageMotion().standingAside(); }
+double motionAlpha() { return pageMotion().alpha(); }
+
+// The last delta: {visualFrame, phaseFrame, viewYaw, fighters: [{stateTime, ...} x 2]}.
+val motionDelta() {
+    const zorv::render::MotionDelta& d = pageMotion().delta();
+    val out = val::object();
+    out.set("visualFrame", d.visualFrame);
+    out.set("phaseFrame", d.phaseFrame);
+    out.set("viewYaw", d.viewYaw);
+    val fighters = val::array();
+    for (const auto& f : d.fighters) {
+        val one = val::object();
+        for (std::size_t k = 0; k < f.size(); ++k) one.set(zorv::render::kMotionFieldNames[k], f[k]);
+        fighters.call<void>("push", one);
+    }
+    out.set("fighters", fighters);
+    return out;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(zorv_render) {
@@ -390,4 +437,14 @@ EMSCRIPTEN_BINDINGS(zorv_render) {
     function("directorFrame", &directorFrame);
     function("directorEvent", &directorEvent);
     function("directorTimeScale", &directorTimeScale);
+
+    function("motionBeforeStep", &motionBeforeStep);
+    function("motionAfterStep", &motionAfterStep);
+    function("motionShift", &motionShift);
+    function("motionRestore", &motionRestore);
+    function("motionReset", &motionReset);
+    function("motionStandAside", &motionStandAside);
+    function("motionStandingAside", &motionStandingAside);
+    function("motionAlpha", &motionAlpha);
+    function("motionDelta", &motionDelta);
 }

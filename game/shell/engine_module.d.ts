@@ -109,6 +109,18 @@ export interface EngineModule {
   directorEvent(event: Record<string, unknown>, now: number, replayRunning: boolean): void;
   /** The step-rate factor of the running impact (1 without one). */
   directorTimeScale(now: number): number;
+  // In-between frames of the displayed game (game/render/motion.ts).
+  motionBeforeStep(): void;
+  motionAfterStep(): void;
+  /** Writes the in-between values for a frame of `dt` seconds at rate `slow`; the fraction drawn. */
+  motionShift(dt: number, slow: number): number;
+  /** Puts the simulation's values back (a value drawing wrote meanwhile stays). */
+  motionRestore(): void;
+  motionReset(): void;
+  motionStandAside(on: boolean): void;
+  motionStandingAside(): boolean;
+  motionAlpha(): number;
+  motionDelta(): import('../render/motion').MotionDelta;
   // Character assets (game/fighter): each returns "" on success, else the problem.
   /** Decodes a mesh binary, prepares it (body) or normalises it (head), keeps and uploads it. */
   /** The mesh binary at `address` (`length` bytes) in the module memory; "" or the error. */

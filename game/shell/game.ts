@@ -2,6 +2,7 @@
 // delivers the events each step raised, in order, to the shell's event sink.
 import type { EngineModule, SimHandle } from './engine_module';
 import { gameView, type RecordView } from './sim_view';
+import { resetMotion, stepLive } from '../render/motion';
 
 /** One player's input for one step. */
 export interface InputRecord {
@@ -130,7 +131,7 @@ export class Game {
   step(p1?: Partial<InputRecord> | null, p2?: Partial<InputRecord> | null): void {
     this.feed(0, copyInput(p1));
     this.feed(1, copyInput(p2));
-    this.sim.step();
+    stepLive(() => this.sim.step());
     this.flushEvents();
     for (const watcher of this.stepWatchers) watcher();
   }
@@ -194,6 +195,8 @@ export class Game {
   adoptState(json: string): void {
     const error = this.sim.adoptState(json);
     if (error) throw new Error(error);
+    // The adopted game is not the one the last steps moved: nothing carries over.
+    resetMotion();
   }
 
   checksum(): string {
@@ -207,6 +210,11 @@ export class Game {
   private flushEvents(): void {
     const text = this.sim.drainEvents();
     if (!text) return;
-    for (const event of JSON.parse(text) as GameEvent[]) this.onEvent(event);
+    for (const event of JSON.parse(text) as GameEvent[]) {
+      // Every new round (also those the engine starts by itself) begins the in-between
+      // frames over.
+      if (event.type === 'round') resetMotion();
+      this.onEvent(event);
+    }
   }
 }

@@ -11,6 +11,7 @@ import { DEFAULT_FOG, shell } from './state';
 import { loadingCardHidesScene } from './screens/loading_card';
 import { advanceStageSelect } from './screens/stage_select';
 import { drawEffects } from '../stages/effects';
+import { drawInBetween } from '../render/motion';
 
 const BLACK: [number, number, number] = [0, 0, 0];
 
@@ -21,7 +22,15 @@ function fadeNotices(): void {
   if (banner && shell.globalTime > shell.bannerUntil) banner.classList.remove('show');
 }
 
+/**
+ * Draws the frame at its moment between the last two steps: the composer below sees the
+ * displayed game's in-between values, the simulation its own again afterwards.
+ */
 export function renderScene(dt: number): void {
+  drawInBetween(dt, composeScene);
+}
+
+function composeScene(dt: number): void {
   // The loading card covers the whole window: the scene under it is not drawn.
   if (loadingCardHidesScene()) return;
   advanceStageSelect(dt);

@@ -24,7 +24,7 @@ function measure(label, steps, body, mode = 'local') {
   sim.delete();
 }
 
-const N = 200000;
+const N = Number(process.env.STEPS || 200000);
 measure('wasm step (neutral inputs, fight phase)', N, (sim) => {
   sim.step();
   if (sim.drainEvents()) { /* round ends restart the flow */ }
@@ -54,3 +54,40 @@ function scriptedPlayer(sim, i) {
 }
 measure('wasm step without the CPU (scripted player vs standing player 2)', N, scriptedPlayer, 'local');
 measure('wasm step with the CPU on HARD (scripted player vs CPU)', N, scriptedPlayer, 'cpu');
+
+// In-between frames: the two snapshots around each step of the displayed game, and the shift
+// and restore around each drawn frame (both fighters walking, so every field group moves).
+{
+  const sim = new engine.Sim(7);
+  sim.display();
+  sim.setGameField('cinematics', 'false');
+  sim.start('local', 6, 2, 4, 5);
+  sim.finishIntro();
+  const walk = (i) => {
+    const x = (i >> 6) & 1 ? 1 : -1;
+    sim.setInput(0, x, 0, 0, false, false, false, '');
+    sim.setInput(1, -x, 0, 0, false, false, false, '');
+  };
+  const time = (label, n, body) => {
+    for (let i = 0; i < 2000; i++) body(i);
+    const c0 = process.cpuUsage();
+    const t0 = process.hrtime.bigint();
+    for (let i = 0; i < n; i++) body(i);
+    const ns = Number(process.hrtime.bigint() - t0) / n;
+    const cpu = process.cpuUsage(c0);
+    console.log(`${label}: ${ns.toFixed(0)} ns (process time ${(((cpu.user + cpu.system) * 1000) / n).toFixed(0)} ns)`);
+  };
+  time('wasm step, plain', N, (i) => { walk(i); sim.step(); sim.drainEvents(); });
+  time('wasm step inside the in-between snapshots', N, (i) => {
+    walk(i);
+    engine.motionBeforeStep();
+    sim.step();
+    engine.motionAfterStep();
+    sim.drainEvents();
+  });
+  time('wasm in-between shift + restore per drawn frame', N, () => {
+    engine.motionShift(1 / 144, 1);
+    engine.motionRestore();
+  });
+  sim.delete();
+}
