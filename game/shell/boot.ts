@@ -21,6 +21,7 @@ import { watchControllerChip } from './notices/controller_chip';
 import { bindModals } from './modals/index';
 import { setMatchActions } from './modals/match_modal';
 import { setPauseActions } from './modals/pause_menu';
+import { installReplay } from '../modes/replay_install';
 import { PortraitJobs } from './portraits';
 import { settings } from './settings';
 import { syncStageUI } from './stage_choice';
@@ -155,6 +156,7 @@ async function bootSteps(): Promise<void> {
   installStageSelect();
   installLoadingCard();
   bindModals();
+  installReplay();
   setPauseActions({ rematch, goMenu });
   setMatchActions({ rematch, fighterSelect: () => goCharacterSelect(shell.selectMode) });
   syncStageUI();

@@ -10,6 +10,8 @@ import { updateHUD } from './hud/hud';
 import { DEFAULT_FOG, shell } from './state';
 import { loadingCardHidesScene } from './screens/loading_card';
 import { advanceStageSelect } from './screens/stage_select';
+import { afterSceneDraw, photoFrame } from '../modes/photo_mode';
+import { endReplayDraw, prepareReplayDraw, swapReplayIn } from '../modes/replay';
 
 const BLACK: [number, number, number] = [0, 0, 0];
 
@@ -26,9 +28,16 @@ export function renderScene(dt: number): void {
   advanceStageSelect(dt);
   const renderer = pageRenderer();
   if (!renderer) return;
+  // Photo mode's held keys and controllers move its camera; a running replay picks the
+  // recorded frame at its play head and the camera for it.
+  photoFrame(dt);
+  prepareReplayDraw();
   // The camera director comes first: it also decides whether a menu scene is showing.
   const inMenu = director(dt).menu;
   reportDisplay();
+  // From here to the render the displayed game shows the replayed frame (if any).
+  swapReplayIn();
+  try {
 
   renderer.menuScene = inMenu;
   const arena = shell.arena;
@@ -59,6 +68,11 @@ export function renderScene(dt: number): void {
   applyArenaLight(!inMenu && shell.game?.record.phase !== 'menu', shell.stagePreview.open && !inMenu);
 
   renderer.render();
+  } finally {
+    endReplayDraw();
+  }
+  // A photo is copied now, before the browser clears the drawing buffer.
+  afterSceneDraw();
   const flash = document.getElementById('screen-flash');
   if (flash) flash.style.opacity = String(inMenu ? 0 : 0.34 * (shell.effects?.flash ?? 0));
 

@@ -277,7 +277,7 @@ void drawPageFighters(bool menuFighters) {
         state.renderer = r;
     }
     if (!r) return;
-    setPageEventObserver(&onPageEvent);
+    addPageEventObserver(&onPageEvent);
     // Drop last frame's parts; other objects in the list are not ours to touch.
     std::erase_if(r->dynamic, [&](const render::DrawObject& o) {
         return std::any_of(state.visuals.begin(), state.visuals.end(),
@@ -344,7 +344,8 @@ void drawPageFighters(bool menuFighters) {
                 parts = &visual->pose(shown, time, scene, &opponent, grappling);
             }
         }
-        captureJoints(visual->rig(), game->frame, state.captures.limbs[slot]);
+        // A replayed frame's joints are not the live game's: the blows it decides keep the last.
+        if (!pageShowsReplay()) captureJoints(visual->rig(), game->frame, state.captures.limbs[slot]);
         r->dynamic.insert(r->dynamic.end(), parts->begin(), parts->end());
     }
 }
