@@ -103,11 +103,16 @@ function toggleBar(): void {
   $('photo-bar')?.classList.toggle('concealed', barHidden);
 }
 
-/** Whether P may open photo mode now: a match on screen in a live phase, no modal but the pause menu. */
+/** Whether photo mode may open: a game in a phase with something to frame, not open yet. */
 function canEnter(): boolean {
+  const phase = shell.game?.record.phase;
+  return !photo && !!phase && phase !== 'menu' && phase !== 'match';
+}
+
+/** Whether P opens it: a match on screen in a live phase, no modal but the pause menu. */
+function keyMayEnter(): boolean {
   const g = shell.game?.record;
-  if (!g || photo) return false;
-  if (document.body.dataset.screen !== 'play' && shell.screen !== 'play') return false;
+  if (!g || !canEnter() || document.body.dataset.screen !== 'play') return false;
   if (!PHASES.has(String(g.phase))) return false;
   return !shell.modal || shell.modal === 'pause';
 }
@@ -249,7 +254,7 @@ export function afterSceneDraw(): void {
 /** Keys photo mode takes; true when the event was taken. */
 function keyDown(e: KeyboardEvent): boolean {
   if (!photo) {
-    if (e.code === 'KeyP' && !e.repeat && !e.ctrlKey && !e.metaKey && canEnter()) return enterPhoto();
+    if (e.code === 'KeyP' && !e.repeat && !e.ctrlKey && !e.metaKey && keyMayEnter()) return enterPhoto();
     return false;
   }
   if (e.ctrlKey || e.metaKey) return false;
