@@ -25,6 +25,11 @@ before(async () => {
   });
 });
 
+/** Screenshots under software WebGL on a busy machine take their time. */
+function shot(path) {
+  return page.screenshot({ path, timeout: 180000, animations: 'disabled' });
+}
+
 after(async () => {
   await browser?.close();
   await server?.stop();
@@ -81,19 +86,19 @@ describe('K.O. replay', () => {
     assert.equal(start.hud, 'hidden');
     assert.equal(start.marks, 'block');
     assert.equal(start.hint, 'ENTER / START · SKIP  ·  P · PHOTO');
-    await page.screenshot({ path: outputPath('replay-before-freeze.png') });
+    await shot(outputPath('replay-before-freeze.png'));
 
     const freeze = await stepUntil('r.active && r.active.freeze > 0');
     assert.equal(freeze.active.frozen, true);
     assert.equal(freeze.active.t, Math.min(freeze.active.end, freeze.active.hitAt + 1));
     assert.equal(freeze.phaseFrame, 94);
     assert.match(freeze.filter, /saturate\(0\.35\)/);
-    await page.screenshot({ path: outputPath('replay-freeze.png') });
+    await shot(outputPath('replay-freeze.png'));
 
     const thaw = await stepUntil('r.active && r.active.frozen && r.active.freeze === 0 && r.active.t > r.active.hitAt + 2');
     assert.ok(thaw.active);
     assert.doesNotMatch(thaw.filter, /saturate\(0\.35\)/);
-    await page.screenshot({ path: outputPath('replay-after-freeze.png') });
+    await shot(outputPath('replay-after-freeze.png'));
 
     const done = await stepUntil('r.active === null');
     assert.equal(done.active, null);
@@ -137,7 +142,8 @@ describe('photo mode', () => {
       ZORV.render(1 / 60);
     });
     await page.keyboard.press('Escape');
-    await page.click('#pause-photo');
+    assert.equal(await page.evaluate(() => document.getElementById('pause-modal').hidden), false);
+    await page.evaluate(() => document.getElementById('pause-photo').click());
     let s = await photoState();
     assert.equal(s.open, true);
     assert.equal(s.paused, true);
@@ -146,7 +152,7 @@ describe('photo mode', () => {
       'HIDE UI · H', 'SAVE PHOTO · ENTER', 'EXIT · ESC']);
     assert.equal(s.photo.from, 'pause');
     await page.evaluate(() => ZORV.render(1 / 60));
-    await page.screenshot({ path: outputPath('photo-bar.png') });
+    await shot(outputPath('photo-bar.png'));
 
     await page.keyboard.press('h');
     assert.equal((await photoState()).concealed, true);
@@ -190,7 +196,7 @@ describe('photo mode', () => {
     assert.equal(s.photo.from, null);
     for (const look of ['NATURAL', 'MARBLE', 'ANTIQUE', 'VIVID']) {
       await page.evaluate(() => ZORV.render(1 / 60));
-      await page.screenshot({ path: outputPath(`photo-look-${look.toLowerCase()}.png`) });
+      await shot(outputPath(`photo-look-${look.toLowerCase()}.png`));
       if (look !== 'VIVID') await page.keyboard.press('t');
     }
     await page.keyboard.press('t'); // round to NATURAL
