@@ -21,6 +21,7 @@ import { watchControllerChip } from './notices/controller_chip';
 import { bindModals } from './modals/index';
 import { setMatchActions } from './modals/match_modal';
 import { setPauseActions } from './modals/pause_menu';
+import { installReplay } from '../modes/replay_install';
 import { PortraitJobs } from './portraits';
 import { settings } from './settings';
 import { syncStageUI } from './stage_choice';
@@ -161,6 +162,7 @@ async function bootSteps(): Promise<void> {
   installStageSelect();
   installLoadingCard();
   bindModals();
+  installReplay();
   // A rematch during a story bout restarts the chapter's bout (same rival, arena, difficulty).
   setPauseActions({ rematch: () => { if (!storyRematch()) rematch(); }, goMenu });
   setMatchActions({ rematch, fighterSelect: () => goCharacterSelect(shell.selectMode) });

@@ -216,6 +216,38 @@ export interface EngineModule {
   surfacesListJson(): string;
   /** Benchmark: ms per busy effects frame on a private scene. */
   effectsBenchFrame(frames: number): { ms: number; records: number; particles: number; surface: number; peakParticles: number; peakRecords: number };
+  // K.O. replay and photo camera (game/modes/replay_bindings.cpp).
+  /** Replayed events since the last call: [{sound, event}] as JSON, or "". */
+  replayDrainEvents(): string;
+  /** Cues of the replay's last steps: 1 freeze started, 2 freeze ended, 4 replay ended. */
+  replayTakeCues(): number;
+  replayActiveJson(): string;
+  replayKoAt(): number;
+  replayLength(): number;
+  replaySnapshotJson(index: number): string;
+  replayEnabled(): boolean;
+  setReplayEnabled(on: boolean): void;
+  /** "" when a replay started for the displayed game, else why not. */
+  replayStart(): string;
+  replayEnd(resume: boolean): void;
+  /** The recorded frame at the play head and its camera for this draw; false when none plays. */
+  replayPrepareDraw(): boolean;
+  /** Shows the prepared frame in the displayed game's records until replayEndDraw. */
+  replaySwapIn(): boolean;
+  replayEndDraw(): void;
+  /** The prepared frame's camera: eye x, y, z then at x, y, z. */
+  replayCamera(): number[];
+  photoEnter(ex: number, ey: number, ez: number): PhotoViewRecord | null;
+  photoClamp(tx: number, ty: number, tz: number, yaw: number, pitch: number, dist: number): PhotoViewRecord;
+  photoPan(tx: number, ty: number, tz: number, yaw: number, pitch: number, dist: number, dx: number, dy: number): PhotoViewRecord;
+  photoCamera(tx: number, ty: number, tz: number, yaw: number, pitch: number, dist: number): number[];
+}
+
+export interface PhotoViewRecord {
+  target: Vec3;
+  yaw: number;
+  pitch: number;
+  dist: number;
 }
 
 export interface CaveLight {

@@ -10,10 +10,13 @@ import { shell } from './state';
 import { showControllerStatus } from './notices/controller_chip';
 import { closeModal, openModal } from './modals';
 import { toast } from './toast';
+import { photoOpen, photoTakes } from '../modes/photo_mode';
 
 /** The menu router: screens open on top of the menus take the actions first, in this order
  * (story pages, loading card, arena select), and pass on what they leave. */
 export function menuNavigate(action: MenuAction, player: number, source: MenuSource): void {
+  // Photo mode first: while open it owns every action.
+  if (photoTakes(action)) return;
   if (storyTakes(action) || loadingCardTakes(action, player, source) || stageSelectTakes(action, player, source)) return;
   routeMenu(action, player, source);
 }
@@ -24,7 +27,7 @@ export function menuNavigate(action: MenuAction, player: number, source: MenuSou
  * opens the pause menu. The menus and the match result have nothing to pause.
  */
 export function pause(force = false): void {
-  if (!shell.ready) return;
+  if (!shell.ready || photoOpen()) return;  // photo mode is a pause of its own
   if (shell.modal) {
     if (!force) closeModal();
     return;

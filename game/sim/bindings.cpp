@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "modes/replay.h"
 #include "sim/events.h"
 #include "sim/fight_game.h"
 #include "sim/input.h"
@@ -25,7 +26,10 @@ public:
 
     // Makes this the displayed simulation, whose records the rig and camera read in place.
     // Explicit, so that a simulation made for a side question never takes over the screen.
-    void display() { zorv::setPageGame(&game_); }
+    void display() {
+        zorv::setPageGame(&game_);
+        zorv::replay::pageReplay().onNewRound();  // another game's recording is not this one's
+    }
     ~Sim() { zorv::releasePageGame(&game_); }
     Sim(const Sim&) = delete;
     Sim& operator=(const Sim&) = delete;
@@ -70,10 +74,16 @@ public:
 
     // One step with the staged inputs; they return to neutral afterwards.
     void step() {
+        // Only the displayed game is recorded and has its knock-out ending held for a replay.
+        const bool shown = displayed();
+        game_.endingHold = shown ? &zorv::replay::pageReplay() : nullptr;
         game_.step(inputs_[0], inputs_[1]);
         inputs_[0] = zorv::NEUTRAL();
         inputs_[1] = zorv::NEUTRAL();
-        if (displayed()) queueBreakCue();
+        if (shown) {
+            queueBreakCue();
+            zorv::replay::pageReplay().afterStep(game_);
+        }
     }
 
     std::string drainEvents() {
@@ -93,7 +103,11 @@ public:
         return text;
     }
 
-    bool skipCinematic() { return game_.skipCinematic(); }
+    // A running replay is skipped first, so that a skip never jumps on to the next round.
+    bool skipCinematic() {
+        if (displayed() && zorv::replay::pageReplay().skip(game_)) return true;
+        return game_.skipCinematic();
+    }
     void newRound() { game_.newRound(); }
     void resetStats() { game_.resetStats(); }
     bool canControl(int index) const { return FightGame::canControl(game_.fighters[index == 1 ? 1 : 0]); }
@@ -102,7 +116,10 @@ public:
     void finishIntro() { game_.finishIntro(); }
     void completeResult() { game_.completeResult(); }
     void finishRound() { game_.finishRound(); }
-    void cinematicStep() { game_.cinematicStep(); }
+    void cinematicStep() {
+        game_.endingHold = displayed() ? &zorv::replay::pageReplay() : nullptr;
+        game_.cinematicStep();
+    }
     void updateView() { game_.updateView(); }
     bool beginAttack(int index, const std::string& key) {
         return game_.beginAttack(game_.fighters[index == 1 ? 1 : 0], key);
@@ -139,9 +156,11 @@ private:
     bool displayed() const { return zorv::pageGame() == &game_; }
 
     void queue(const zorv::GameEvent& e) {
-        // The displayed game's observers (rig, effects) see the enriched event too.
-        const zorv::GameEvent out = displayed() ? enriched(e) : e;
+        // The displayed game's observers (rig, effects) and the replay recorder see the enriched event.
+        const bool shown = displayed();
+        const zorv::GameEvent out = shown ? enriched(e) : e;
         zorv::notifyPageEvent(game_, out);
+        if (shown) zorv::replay::pageReplay().onEvent(out);
         if (!events_.empty()) events_ += ',';
         events_ += zorv::eventToJson(out);
     }

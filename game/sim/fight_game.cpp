@@ -316,11 +316,13 @@ void FightGame::cinematicStep() {
         }
         if (t >= introLength) finishIntro();
     } else if (phase == "ending") {
+        if (endingHold && endingHold->holdEnding(*this)) return;
+        const double pf = phaseFrame;  // a hold that lets go may move the ending on
         for (Fighter& f : fighters) {
             f.stateTime += 1;
             integrate(f);  // an airborne loser falls
         }
-        if (t >= kEndingLength) {
+        if (pf >= kEndingLength) {
             phase = "victory";
             phaseFrame = 0;
             for (Fighter& f : fighters) f.stateTime = 0;

@@ -81,6 +81,17 @@ struct Projectile {
     }
 };
 
+class FightGame;
+
+// Presentation that may hold the knock-out ending of the displayed game (the K.O. replay).
+// Called at the start of every ending step; true holds the step back (the ending's own motion
+// and its count toward the victory wait). It may set `phaseFrame`.
+class EndingHold {
+public:
+    virtual ~EndingHold() = default;
+    virtual bool holdEnding(FightGame& game) = 0;
+};
+
 struct FighterPick {
     double character = 0;
     double palette = 0;
@@ -259,6 +270,9 @@ public:
     // Joints captured from the drawn rig, supplied by the displayed game; null in headless
     // runs and online, where every strike uses the analytic hit test. Not part of the state.
     const PoseCaptures* drawnPoses = nullptr;
+    // Set by the displayed game only; null in headless runs, sandboxes and online. Not part of
+    // the state.
+    EndingHold* endingHold = nullptr;
 
 private:
     void stepCore(const InputRecord& p1, const InputRecord& p2);

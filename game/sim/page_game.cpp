@@ -6,7 +6,11 @@ namespace {
 FightGame* current = nullptr;
 PageEventObserver observers[kMaxPageEventObservers] = {};
 int observerCount = 0;
+bool showsReplay = false;
 }
+
+bool pageShowsReplay() { return showsReplay; }
+void setPageShowsReplay(bool showing) { showsReplay = showing; }
 
 FightGame* pageGame() { return current; }
 void setPageGame(FightGame* game) { current = game; }

@@ -343,7 +343,8 @@ void drawPageFighters(bool menuFighters) {
                 parts = &visual->pose(shown, time, scene, &opponent, grappling);
             }
         }
-        captureJoints(visual->rig(), game->frame, state.captures.limbs[slot]);
+        // A replayed frame's joints are not the live game's: the blows it decides keep the last.
+        if (!pageShowsReplay()) captureJoints(visual->rig(), game->frame, state.captures.limbs[slot]);
         r->dynamic.insert(r->dynamic.end(), parts->begin(), parts->end());
     }
 }

@@ -222,6 +222,55 @@ Camera endingCamera(const SceneInput& s) {
     return {orbit(fx, fz, yaw, r, lerp(2.30, 2.05, t)), {fx, lerp(1.05, 1.25, t), fz}};
 }
 
+Camera replayCamera(const ReplayView& r) {
+    const Vec3& L = r.loser;
+    const Vec3& W = r.winner;
+    const double mx = (L.x + W.x) / 2, mz = (L.z + W.z) / 2;
+    const double u = (r.t - r.start) / std::max(1.0, r.end - r.start);
+    const double near = r.freezing ? 1 : clamp(1 - std::fabs(r.t - r.hitAt) / 26, 0, 1);
+    const double nearS = smooth(near);
+    const double axis = dm::atan2(L.z - W.z, L.x - W.x);
+    const double yaw = axis + r.side * (kPi / 2 - 1.05 + 2.0 * r.sweep);
+    const double rad = lerp(4.3, 2.9, nearS) + 0.6 * std::max(0.0, u - 0.7);
+    Vec3 focus{lerp(mx, L.x, 0.45), 1.05 + 0.5 * L.y, lerp(mz, L.z, 0.45)};
+    if (r.impact) focus = V::lerp(focus, *r.impact, 0.6 * nearS);
+    const Vec3 eye{focus.x + rad * dm::cos(yaw), lerp(0.72, focus.y + 0.05, nearS) + 0.5 * std::max(0.0, u - 0.6),
+                   focus.z - rad * dm::sin(yaw)};
+    return {eye, focus};
+}
+
+PhotoView clampPhoto(PhotoView p) {
+    p.pitch = clamp(p.pitch, kPhotoPitchMin, kPhotoPitchMax);
+    p.dist = clamp(p.dist, kPhotoDistMin, kPhotoDistMax);
+    p.target.y = clamp(p.target.y, kPhotoTargetMin, kPhotoTargetMax);
+    return p;
+}
+
+PhotoView photoFromEye(const Vec3& e, const Vec3& f0, const Vec3& f1) {
+    PhotoView p;
+    p.target = {(f0.x + f1.x) / 2, 1.15 + 0.5 * std::max(f0.y, f1.y), (f0.z + f1.z) / 2};
+    const double dx = e.x - p.target.x, dy = e.y - p.target.y, dz = e.z - p.target.z;
+    p.yaw = dm::atan2(dx, dz);
+    p.pitch = dm::atan2(dy, std::sqrt(dx * dx + dz * dz));
+    p.dist = clamp(std::sqrt(dx * dx + dy * dy + dz * dz), 1.2, 14);
+    return clampPhoto(p);
+}
+
+PhotoView panPhoto(PhotoView p, double dx, double dy) {
+    p.target.x += dx * dm::cos(p.yaw);
+    p.target.z -= dx * dm::sin(p.yaw);
+    p.target.y += dy;
+    return clampPhoto(p);
+}
+
+Camera photoCamera(const PhotoView& p) {
+    const double cp = dm::cos(p.pitch);
+    Vec3 eye{p.target.x + p.dist * dm::sin(p.yaw) * cp, p.target.y + p.dist * dm::sin(p.pitch),
+             p.target.z + p.dist * dm::cos(p.yaw) * cp};
+    eye.y = std::max(kPhotoEyeFloor, eye.y);
+    return {eye, p.target};
+}
+
 Vec3 caveClamp(const Vec3& eye) {
     return {clamp(eye.x, -12.6, 12.6), clamp(eye.y, 0.45, 7.6), clamp(eye.z, -9.6, 21.5)};
 }

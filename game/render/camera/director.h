@@ -135,6 +135,34 @@ double kickAmplitude(double rank, bool counter, bool punch);
 double kickEnvelope(double u);
 Camera applyKick(const Camera& c, double dx, double dz, double amplitude, double u);
 
+// H. The K.O. replay camera, from the recorded frame at the play head.
+struct ReplayView {
+    Vec3 loser, winner;  // positions (y is the height above the floor)
+    double t = 0, start = 0, end = 0, hitAt = 0;
+    bool freezing = false;
+    double side = 1, sweep = 0;
+    std::optional<Vec3> impact;  // contact point of the finishing blow
+};
+Camera replayCamera(const ReplayView& r);
+
+// Photo mode's free camera: orbit around a target.
+struct PhotoView {
+    Vec3 target;
+    double yaw = 0, pitch = 0, dist = 4;
+};
+inline constexpr double kPhotoPitchMin = -0.35, kPhotoPitchMax = 1.3;
+inline constexpr double kPhotoDistMin = 1, kPhotoDistMax = 16;
+inline constexpr double kPhotoTargetMin = 0.1, kPhotoTargetMax = 4;
+inline constexpr double kPhotoEyeFloor = 0.12;
+// The framing that photo mode opens with: the target between the fighters as drawn, the angles
+// and distance of the current eye.
+PhotoView photoFromEye(const Vec3& eye, const Vec3& fighter0, const Vec3& fighter1);
+// Keeps pitch, distance and target height within their limits.
+PhotoView clampPhoto(PhotoView p);
+// Pans the target by dx along the view's right and dy vertically.
+PhotoView panPhoto(PhotoView p, double dx, double dy);
+Camera photoCamera(const PhotoView& p);
+
 // Impacts last this long (wall-clock seconds), and a new one needs this gap after the last.
 inline constexpr double kImpactLife = 0.9;
 inline constexpr double kImpactGap = 1.1;
