@@ -19,6 +19,7 @@ import { connectStatus, menuNavigate, pause, trainingReset } from './input_hooks
 import { publishBannerAutomation } from './notices/banner';
 import { watchControllerChip } from './notices/controller_chip';
 import { bindModals } from './modals/index';
+import { installPadSetup } from '../controls/pad_setup';
 import { setMatchActions } from './modals/match_modal';
 import { setPauseActions } from './modals/pause_menu';
 import { PortraitJobs } from './portraits';
@@ -155,6 +156,7 @@ async function bootSteps(): Promise<void> {
   installStageSelect();
   installLoadingCard();
   bindModals();
+  installPadSetup();
   setPauseActions({ rematch, goMenu });
   setMatchActions({ rematch, fighterSelect: () => goCharacterSelect(shell.selectMode) });
   syncStageUI();
