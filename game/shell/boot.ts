@@ -20,6 +20,7 @@ import { publishBannerAutomation } from './notices/banner';
 import { watchControllerChip } from './notices/controller_chip';
 import { bindModals } from './modals/index';
 import { installPadSetup } from '../controls/pad_setup';
+import { installTouchControls } from '../controls/touch_controls';
 import { setMatchActions } from './modals/match_modal';
 import { setPauseActions } from './modals/pause_menu';
 import { PortraitJobs } from './portraits';
@@ -157,6 +158,7 @@ async function bootSteps(): Promise<void> {
   installLoadingCard();
   bindModals();
   installPadSetup();
+  installTouchControls();
   setPauseActions({ rematch, goMenu });
   setMatchActions({ rematch, fighterSelect: () => goCharacterSelect(shell.selectMode) });
   syncStageUI();

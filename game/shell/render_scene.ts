@@ -2,6 +2,7 @@
 // (menu scene, fog, menu flames, arena animation, flash, notice fading) around the renderer.
 import { director } from '../render/director';
 import { pageRenderer, reportDisplay } from '../render/renderer';
+import { phonePlaying } from '../controls/touch_controls';
 import { animateArena, applyArenaLight } from '../stages/arena';
 import { settings } from './settings';
 import { drawFighters } from '../fighter/visuals';
@@ -28,7 +29,7 @@ export function renderScene(dt: number): void {
   if (!renderer) return;
   // The camera director comes first: it also decides whether a menu scene is showing.
   const inMenu = director(dt).menu;
-  reportDisplay();
+  reportDisplay(phonePlaying());
 
   renderer.menuScene = inMenu;
   const arena = shell.arena;
