@@ -28,8 +28,8 @@ export class PadLayer {
   wizardOpen = false;
   /** Per id: the stored layout (null when none or unusable), read once. */
   private stored = new Map<string, PadLayout | null>();
-  /** Per id and mapping: the layout in use. */
-  private choices = new Map<string, PadChoice>();
+  /** Per mapping, then id: the layout in use (nested so that a query builds no key strings). */
+  private choices = new Map<string, Map<string, PadChoice>>();
   private readonly empty: RawPad[] = [];
 
   constructor(private rawQuery: Query, private store: LayoutStore | null) {}
@@ -53,7 +53,12 @@ export class PadLayer {
 
   /** The translating query: the browser's list, each pad in the standard layout. */
   query(): (RawPad | TranslatedPad | null)[] {
-    const list = this.rawQuery();
+    let list: ArrayLike<RawPad | null | undefined> | null | undefined;
+    try {
+      list = this.rawQuery();
+    } catch {
+      list = null;
+    }
     const out: (RawPad | TranslatedPad | null)[] = [];
     if (!list) return out;
     for (let i = 0; i < list.length; i++) {
@@ -76,11 +81,13 @@ export class PadLayer {
 
   /** The layout a pad plays with and how it was chosen. */
   choice(pad: Pick<RawPad, 'id' | 'mapping'>): PadChoice {
-    const key = `${pad.mapping ?? ''}\n${pad.id}`;
-    let choice = this.choices.get(key);
+    const mapping = pad.mapping ?? '';
+    let byId = this.choices.get(mapping);
+    if (!byId) this.choices.set(mapping, (byId = new Map()));
+    let choice = byId.get(pad.id);
     if (!choice) {
       choice = chooseLayout(pad, this.storedLayout(pad.id));
-      this.choices.set(key, choice);
+      byId.set(pad.id, choice);
     }
     return choice;
   }
@@ -124,7 +131,7 @@ export class PadLayer {
 
   private remember(id: string, layout: PadLayout | null): void {
     this.stored.set(id, layout);
-    for (const key of [...this.choices.keys()]) if (key.endsWith(`\n${id}`)) this.choices.delete(key);
+    for (const byId of this.choices.values()) byId.delete(id);
   }
 }
 

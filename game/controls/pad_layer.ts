@@ -172,17 +172,17 @@ export function parseLayout(text: string | null | undefined): PadLayout | null {
 
 /** Where each pad's hat axis was seen at rest, by pad index and id. */
 export class HatMemory {
-  private seen = new Map<string, number>();
+  /** Pad index → id → hat axis; nested so that a query builds no key strings. */
+  private seen = new Map<number, Map<string, number>>();
 
   /** The pad's hat axis, or -1 when it has none. */
   axisOf(pad: Pick<PadLike, 'index' | 'id' | 'axes'>): number {
-    const key = `${pad.index}\n${pad.id}`;
-    const known = this.seen.get(key);
+    const known = this.seen.get(pad.index)?.get(pad.id);
     if (known !== undefined && known < pad.axes.length) return known;
     for (let i = pad.axes.length - 1; i >= 0; i--) {
       const v = pad.axes[i];
       if (Number.isFinite(v) && Math.abs(v) > AXIS_LIMIT) {
-        this.seen.set(key, i);
+        this.remember(pad, i);
         return i;
       }
     }
@@ -190,7 +190,9 @@ export class HatMemory {
   }
 
   remember(pad: Pick<PadLike, 'index' | 'id'>, axis: number): void {
-    this.seen.set(`${pad.index}\n${pad.id}`, axis);
+    let byId = this.seen.get(pad.index);
+    if (!byId) this.seen.set(pad.index, (byId = new Map()));
+    byId.set(pad.id, axis);
   }
 
   clear(): void {
