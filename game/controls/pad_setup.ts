@@ -90,11 +90,14 @@ export class PadSetup {
   }
 
   start(): void {
-    this.clock.every(SHORTCUT_POLL_MS, () => {
-      this.watchConnections();
-      this.watchShortcut();
-    });
+    this.clock.every(SHORTCUT_POLL_MS, () => this.watch());
     this.clock.every(GLYPH_POLL_MS, () => this.relabelGlyphs());
+  }
+
+  /** The 150 ms check: pads that appeared, and Select + Start held. */
+  watch(): void {
+    this.watchConnections();
+    this.watchShortcut();
   }
 
   // -------------------------------------------------------------------------------------------
@@ -272,7 +275,12 @@ export class PadSetup {
     const now = this.clock.now();
     const seen = new Set<number>();
     for (const pad of readGamepads()) {
-      const held = !!pad.buttons[8]?.pressed && !!pad.buttons[9]?.pressed;
+      let held = false;
+      try {
+        held = !!pad.buttons[8]?.pressed && !!pad.buttons[9]?.pressed;
+      } catch {
+        // A pad that cannot be read holds nothing.
+      }
       if (!held) continue;
       seen.add(pad.index);
       if (this.wizard || this.comboSpent.has(pad.index)) continue;
@@ -316,6 +324,23 @@ export class PadSetup {
 
 let setup: PadSetup | null = null;
 
+export interface PadsDriver {
+  /** One display frame of the open wizard. */
+  frame(): void;
+  /** The 150 ms check (connections, Select + Start) at once. */
+  watch(): void;
+  /** The 700 ms glyph relabel at once. */
+  relabel(): void;
+  readonly wizardStep: number | null;
+  readonly notices: string[];
+}
+
+declare global {
+  interface Window {
+    ZORV_PADS?: PadsDriver;
+  }
+}
+
 export function padSetup(): PadSetup | null {
   return setup;
 }
@@ -324,8 +349,17 @@ export function padSetup(): PadSetup | null {
 export function installPadSetup(clock?: SetupClock): PadSetup | null {
   const layer = padLayer();
   if (!layer || setup) return setup;
-  setup = new PadSetup(layer, clock);
-  setWizardOpener((index) => setup?.openWizard(index));
-  setup.start();
+  const own = new PadSetup(layer, clock);
+  setup = own;
+  setWizardOpener((index) => own.openWizard(index));
+  own.start();
+  // Drivers run the timers' work themselves instead of waiting for display frames.
+  window.ZORV_PADS = {
+    frame: () => own.frame(),
+    watch: () => own.watch(),
+    relabel: () => own.relabelGlyphs(),
+    get wizardStep() { return own.wizard ? own.wizard.step : null; },
+    get notices() { return own.notices.slice(); },
+  };
   return setup;
 }

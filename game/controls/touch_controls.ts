@@ -151,7 +151,12 @@ export class TouchControls {
     for (const pad of readGamepads()) {
       seen.add(pad.index);
       const before = this.padButtonsDown.get(pad.index);
-      const now = pad.buttons.map((b) => !!b?.pressed);
+      let now: boolean[] = [];
+      try {
+        now = Array.from(pad.buttons, (b) => !!b?.pressed);
+      } catch {
+        // A pad that cannot be read presses nothing.
+      }
       if (before && now.some((on, k) => on && !before[k])) fresh = true;
       this.padButtonsDown.set(pad.index, now);
     }

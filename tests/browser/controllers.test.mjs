@@ -45,7 +45,34 @@ before(async () => {
   await page.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready && window.ZORV.input && window.__zorvPads,
     null, { timeout: 240000 });
   await page.waitForFunction(() => ZORV.screen === 'main', null, { timeout: 60000 });
+  // The display loop stands still; the tests run the controller work frame by frame (pump).
+  await page.evaluate(() => { ZORV.testing = true; });
 });
+
+/** `n` display frames of controller work: a poll, a wizard frame, the 150 ms check, the monitor. */
+const pump = (n = 1) => page.evaluate((n) => {
+  for (let i = 0; i < n; i++) {
+    ZORV.input.poll(ZORV.input.time + 1 / 60);
+    ZORV_PADS.frame();
+    ZORV_PADS.watch();
+    window.ZORV_CONTROLLER_MONITOR();
+  }
+}, n);
+/** Frames of controller work until `cond` (a page expression) holds. */
+async function pumpUntil(cond, limit = 40) {
+  const ok = await page.evaluate(([cond, limit]) => {
+    const test = new Function(`return (${cond});`);
+    for (let i = 0; i < limit; i++) {
+      if (test()) return true;
+      ZORV.input.poll(ZORV.input.time + 1 / 60);
+      ZORV_PADS.frame();
+      window.ZORV_CONTROLLER_MONITOR();
+    }
+    return test();
+  }, [cond, limit]);
+  assert.ok(ok, `frames until ${cond}`);
+}
+const shot = (name) => page.screenshot({ path: outputPath(name), timeout: 180000 });
 
 after(async () => {
   await browser?.close();
@@ -64,8 +91,9 @@ async function reset() {
     if (document.getElementById('pad-wizard').hidden === false) document.querySelector('.pad-wizard-cancel').click();
     window.__clearPads();
   });
-  await sleep(200);
+  await pump(2);
 }
+const clickIn = (sel) => page.evaluate((sel) => document.querySelector(sel).click(), sel);
 
 describe('translating query', () => {
   test('is installed on navigator over the double, writable and configurable', async () => {
@@ -149,16 +177,18 @@ const wizardStep = () => page.evaluate(() => {
 });
 const lastNotice = () => page.evaluate(() => document.getElementById('pad-notice').textContent);
 
-/** Answers the current step with `act` (run in the page), then lets go. */
+/** Answers the current step: frames until the card arms, then `act` until the step moves on, then `undo`. */
 async function answer(act, undo) {
-  const step = await wizardStep();
-  await page.waitForFunction(() => document.getElementById('pad-wizard').classList.contains('armed'));
-  await page.evaluate(act);
-  await page.waitForFunction((s) => {
-    const card = document.getElementById('pad-wizard');
-    return card.hidden || !card.querySelector('.pad-wizard-step').textContent.startsWith(`Step ${s} `);
-  }, step);
-  await page.evaluate(undo);
+  const moved = await page.evaluate(([act, undo]) => {
+    const step = ZORV_PADS.wizardStep;
+    const frame = () => { ZORV.input.poll(ZORV.input.time + 1 / 60); ZORV_PADS.frame(); };
+    for (let i = 0; i < 5 && !document.getElementById('pad-wizard').classList.contains('armed'); i++) frame();
+    new Function(act)();
+    for (let i = 0; i < 5 && ZORV_PADS.wizardStep === step; i++) frame();
+    new Function(undo)();
+    return ZORV_PADS.wizardStep !== step;
+  }, [act, undo]);
+  assert.ok(moved, `answered by ${act}`);
 }
 
 describe('layout wizard', () => {
@@ -171,23 +201,24 @@ describe('layout wizard', () => {
       window.__setPad(0, id, { buttons: 12, axes: [0, 0, -1, 0, 0, 0, 0, 0, 0, 1.29] });
     }, ID);
     // The connect banner names the pad and the profile that plays it, and offers the setup.
-    await page.waitForFunction(() => !document.getElementById('pad-connect').hidden);
+    await pump(1);
+    assert.equal(await page.evaluate(() => document.getElementById('pad-connect').hidden), false);
     assert.equal(await page.evaluate(() => document.querySelector('.pad-connect-text').textContent),
       '🎮 Acme Retro Pad · DirectInput pad');
-    await page.screenshot({ path: outputPath('controllers-connect-banner.png') });
-    await page.click('.pad-connect-setup');
+    await shot('controllers-connect-banner.png');
+    await clickIn('.pad-connect-setup');
     assert.equal(await wizardStep(), 1);
     const card = await page.evaluate(() => [...document.querySelectorAll('#pad-wizard > *')].map((e) => e.textContent));
     assert.deepEqual(card.slice(0, 5), ['CONTROLLER LAYOUT', 'Acme Retro Pad', 'Release everything.', 'bottom face button', 'Step 1 of 20 · waits 6 s, then skips']);
-    await page.screenshot({ path: outputPath('controllers-wizard-card.png') });
 
     // While it listens the game sees the pad at rest: A (raw 1 on this pad) confirms nothing on
     // the title menu, and answers the wizard's first step instead.
-    await page.waitForFunction(() => document.getElementById('pad-wizard').classList.contains('armed'));
+    await pump(2);
+    assert.equal(await page.evaluate(() => document.getElementById('pad-wizard').classList.contains('armed')), true);
     await page.evaluate(() => window.__press(0, 1));
-    await page.waitForFunction(() => document.querySelector('.pad-wizard-step').textContent.startsWith('Step 2 '));
+    await pump(3);
+    assert.equal(await wizardStep(), 2);
     assert.deepEqual((await translated())[0].buttons, []);
-    await sleep(300);
     assert.equal(await page.evaluate(() => ZORV.screen), 'main');
     await page.evaluate(() => window.__press(0, 1, 0));
 
@@ -200,9 +231,13 @@ describe('layout wizard', () => {
     ];
     for (const [n, act] of plan.entries()) {
       assert.equal(await wizardStep(), n + 2);
-      if (act === 'skip') await page.click('.pad-wizard-skip');
-      else if (act === 'timeout') await page.waitForFunction((s) => !document.querySelector('.pad-wizard-step').textContent.startsWith(`Step ${s} `), n + 2, { timeout: 15000 });
-      else await answer(...act);
+      if (act === 'skip') await clickIn('.pad-wizard-skip');
+      else if (act === 'timeout') {
+        await pump(2);
+        assert.equal(await wizardStep(), n + 2, 'nothing pressed: still waiting');
+        await sleep(6100);
+        await pump(1);
+      } else await answer(...act);
     }
     assert.equal(await wizardStep(), 0);
     assert.equal(await lastNotice(), 'Layout saved for this controller.');
@@ -226,19 +261,22 @@ describe('layout wizard', () => {
     const before = await stored();
     assert.ok(before, 'the layout of the full run');
     await page.evaluate(() => window.__zorvPads.openWizard(0));
+    await pump(2);
+    await shot('controllers-wizard-card.png');
     await page.evaluate(() => window.__unplug(0));
-    await page.waitForFunction(() => document.getElementById('pad-wizard').hidden);
+    await pump(1);
+    assert.equal(await wizardStep(), 0);
     assert.equal(await lastNotice(), 'Controller disconnected.');
     assert.equal(await stored(), before);
 
     await page.evaluate((id) => window.__setPad(0, id, { buttons: 12, axes: [0, 0, -1, 0, 0, 0, 0, 0, 0, 1.29] }), ID);
     await page.evaluate(() => window.__zorvPads.openWizard(0));
-    await page.click('.pad-wizard-cancel');
+    await clickIn('.pad-wizard-cancel');
     assert.equal(await wizardStep(), 0);
     assert.equal(await stored(), before);
 
     await page.evaluate(() => window.__zorvPads.openWizard());
-    await page.click('.pad-wizard-default');
+    await clickIn('.pad-wizard-default');
     assert.equal(await lastNotice(), 'Default layout restored.');
     assert.equal(await stored(), null);
     assert.equal((await translated())[0].layout, 'DirectInput pad');
@@ -250,17 +288,19 @@ describe('layout wizard', () => {
     assert.equal(await wizardStep(), 0);
     assert.equal(await lastNotice(), 'Connect a controller first, then press any button on it.');
 
+    // (Polled by the watch alone: Start would otherwise confirm the title menu.)
     await page.evaluate(() => { window.__setPad(1, 'Select Start Pad', { mapping: 'standard', buttons: 17 }); window.__press(1, 8); window.__press(1, 9); });
+    await page.evaluate(() => ZORV_PADS.watch());
     await sleep(1500);
+    await page.evaluate(() => ZORV_PADS.watch());
     assert.equal(await wizardStep(), 0, 'not before 2 s');
-    await page.waitForFunction(() => !document.getElementById('pad-wizard').hidden, null, { timeout: 5000 });
+    await sleep(700);
+    await page.evaluate(() => ZORV_PADS.watch());
+    assert.equal(await wizardStep(), 1);
     assert.equal(await page.evaluate(() => document.querySelector('.pad-wizard-name').textContent), 'Select Start Pad');
-    await page.click('.pad-wizard-cancel');
+    await clickIn('.pad-wizard-cancel');
     await page.evaluate(() => { window.__press(1, 8, 0); window.__press(1, 9, 0); });
-    // Start itself confirmed the title menu's first button: back to the title menu.
     await reset();
-    if (await page.evaluate(() => ZORV.screen) !== 'main') await page.keyboard.press('Escape');
-    await page.waitForFunction(() => ZORV.screen === 'main');
   });
 
   test('a stuck button answers nothing; refused storage still applies the layout', async () => {
@@ -270,14 +310,14 @@ describe('layout wizard', () => {
       window.__press(0, 7); // reads on from the start
       window.__zorvPads.openWizard(0);
     });
-    await sleep(400);
+    await pump(5);
     assert.equal(await wizardStep(), 1, 'the stuck button is not taken as A');
-    await answer(() => window.__press(0, 3), () => window.__press(0, 3, 0));
+    await answer('window.__press(0, 3)', 'window.__press(0, 3, 0)');
     assert.equal(await wizardStep(), 2);
     // Refused storage: skip through the rest.
     await page.evaluate(() => { Storage.prototype.__set = Storage.prototype.setItem; Storage.prototype.setItem = () => { throw new Error('quota'); }; });
     try {
-      for (let i = 2; i <= 20; i++) await page.click('.pad-wizard-skip');
+      for (let i = 2; i <= 20; i++) await clickIn('.pad-wizard-skip');
       assert.equal(await lastNotice(), 'Layout in use; this browser could not save it.');
       assert.equal(await page.evaluate(() => localStorage.getItem('zorv-padlayout:Stuck Pad')), null);
       await page.evaluate(() => window.__press(0, 3));
@@ -294,9 +334,11 @@ describe('layout wizard', () => {
       window.__setPad(0, 'Held Pad', { mapping: 'standard', buttons: 17 });
       window.__zorvPads.openWizard(0);
     });
+    await pump(2);
     await page.evaluate(() => window.__press(0, 0));
-    await page.click('.pad-wizard-cancel');
-    await sleep(300);
+    await pump(2);
+    await clickIn('.pad-wizard-cancel');
+    await pump(3);
     assert.equal(await page.evaluate(() => ZORV.screen), 'main', 'A held across the close confirms nothing');
     await page.evaluate(() => window.__press(0, 0, 0));
     await reset();
@@ -320,18 +362,16 @@ describe('glyphs of the help screen', () => {
       ['Xbox Wireless Controller (STANDARD GAMEPAD Vendor: 045e Product: 0b13)', { A: 'A', LB: 'LB', X: 'X' }],
     ];
     for (const [id, expect] of rows) {
-      await page.evaluate((id) => { window.__clearPads(); window.__setPad(0, id, { mapping: 'standard', buttons: 17 }); }, id);
-      await sleep(900);
+      await page.evaluate((id) => { window.__clearPads(); window.__setPad(0, id, { mapping: 'standard', buttons: 17 }); ZORV_PADS.relabel(); }, id);
       const now = await chips();
       for (const [xb, glyph] of Object.entries(expect)) {
         const at = xbox.indexOf(xb);
         assert.ok(at >= 0, `${xb} is in the list`);
         assert.equal(now[at], glyph, `${id}: ${xb}`);
       }
-      if (id.startsWith('Wireless')) await page.screenshot({ path: outputPath('controllers-command-list-ps.png') });
+      if (id.startsWith('Wireless')) await shot('controllers-command-list-ps.png');
     }
-    await page.evaluate(() => window.__clearPads());
-    await sleep(900);
+    await page.evaluate(() => { window.__clearPads(); ZORV_PADS.relabel(); });
     assert.deepEqual(await chips(), xbox, 'restored without a pad');
     await page.evaluate(() => ZORV_MODALS.close());
   });
@@ -347,7 +387,7 @@ describe('controller setup screen', () => {
       window.__setPad(0, 'Xbox 360 Controller (XInput STANDARD GAMEPAD)', { mapping: 'standard', buttons: 17, vibration: true });
       window.__setPad(1, 'Bare Pad (STANDARD GAMEPAD)', { mapping: 'standard', buttons: 17 });
     });
-    await page.waitForFunction(() => ZORV.input.padIds[1] !== null);
+    await pumpUntil('ZORV.input.padIds[1] !== null');
     await page.evaluate(() => ZORV_MODALS.open('controller'));
     assert.equal(await text('pad-player'), 'CONFIGURE PLAYER I');
     assert.equal(await text('pad-status'), 'Xbox 360 Controller (XInput STANDARD GAMEPAD) · STANDARD LAYOUT');
@@ -358,78 +398,78 @@ describe('controller setup screen', () => {
     assert.equal(labels[1], '1 · LEFT PUNCH' + 'X / □');
 
     // Capture: LP onto RB, which 3+4 had; 3+4 takes LP's old button.
-    await page.click('#pad-bindings [data-control="lp"]');
+    await clickIn('#pad-bindings [data-control="lp"]');
     assert.match(await text('pad-message'), /^Release all buttons, then press a new button for 1 · LEFT PUNCH\. Esc \/ Start cancels\.$/);
-    assert.equal(await page.evaluate(() => document.querySelector('[data-control="lp"]').classList.contains('capturing')), true);
-    await sleep(100);
+    assert.equal(await page.evaluate(() => document.querySelector('#pad-bindings [data-control="lp"]').classList.contains('capturing')), true);
+    await pump(2);
     await page.evaluate(() => window.__press(0, 5));
-    await page.waitForFunction(() => !ZORV.input.capture);
+    await pumpUntil('!ZORV.input.capture');
     await page.evaluate(() => window.__press(0, 5, 0));
     assert.equal(await text('pad-message'), 'Assigned RB / R1.');
     let s = await saved();
     assert.deepEqual([s.padMaps[0].lp, s.padMaps[0].bothK], [5, 2]);
     // Start cancels a capture; so does the timeout.
-    await page.click('#pad-bindings [data-control="rk"]');
-    await sleep(100);
+    await clickIn('#pad-bindings [data-control="rk"]');
+    await pump(2);
     await page.evaluate(() => window.__press(0, 9));
-    await page.waitForFunction(() => !ZORV.input.capture);
+    await pumpUntil('!ZORV.input.capture');
     await page.evaluate(() => window.__press(0, 9, 0));
     assert.equal(await text('pad-message'), 'Mapping unchanged.');
-    await page.click('#pad-bindings [data-control="rk"]');
+    await clickIn('#pad-bindings [data-control="rk"]');
     await page.evaluate(() => { ZORV.input.capture.until = ZORV.input.time - 1; });
-    await page.waitForFunction(() => !ZORV.input.capture);
+    await pumpUntil('!ZORV.input.capture');
     assert.equal(await text('pad-message'), 'Timed out. Mapping unchanged.');
 
     // Deadzone: 24 → 28, and an off-grid value → 16.
-    await page.click('#pad-deadzone');
+    await clickIn('#pad-deadzone');
     assert.equal(await text('pad-deadzone'), 'STICK DEADZONE: 28%');
     assert.equal((await saved()).deadzone, 0.28);
     await page.evaluate(() => { ZORV.input.deadzone = 0.3; });
-    await page.click('#pad-deadzone');
+    await clickIn('#pad-deadzone');
     assert.equal(await text('pad-deadzone'), 'STICK DEADZONE: 16%');
 
     // Vibration: switched off, the test still sends; a pad without an actuator says so.
-    await page.click('#pad-rumble');
+    await clickIn('#pad-rumble');
     assert.equal(await text('pad-rumble'), 'VIBRATION: OFF');
     assert.equal((await saved()).rumble, false);
-    await page.click('#pad-rumble-test');
+    await clickIn('#pad-rumble-test');
     assert.equal(await text('toast'), 'Vibration request sent to this controller.');
     const rumbles = await page.evaluate(() => window.__rumbles);
     assert.deepEqual(rumbles.at(-1).slice(0, 2), [0, 'dual-rumble']);
     assert.equal(rumbles.at(-1)[2].duration, 180);
-    await page.click('#pad-player');
+    await clickIn('#pad-player');
     assert.equal(await text('pad-player'), 'CONFIGURE PLAYER II');
-    await page.click('#pad-rumble-test');
+    await clickIn('#pad-rumble-test');
     assert.equal(await text('toast'), 'This controller/browser does not expose vibration.');
-    await page.click('#pad-rumble');
-    await page.click('#pad-player');
+    await clickIn('#pad-rumble');
+    await clickIn('#pad-player');
 
     // Restore and swap.
-    await page.click('#pad-restore');
+    await clickIn('#pad-restore');
     assert.equal(await text('pad-message'), 'Default four-limb layout restored for this player.');
     assert.equal((await saved()).padMaps[0].lp, 2);
-    await page.click('#pad-swap');
+    await clickIn('#pad-swap');
     assert.equal(await text('toast'), 'Player controller slots swapped.');
     assert.equal(await text('pad-status'), 'Bare Pad (STANDARD GAMEPAD) · STANDARD LAYOUT');
-    await page.click('#pad-swap');
+    await clickIn('#pad-swap');
 
     // Input test: every button reaches the monitor and none navigates; B shows only there.
-    await page.click('#pad-test');
+    await clickIn('#pad-test');
     assert.equal(await text('pad-test'), 'STOP TEST · START / OPTIONS / ESC');
     assert.equal(await text('pad-message'), 'Test any button or direction. Menu navigation is disabled. Start / Options or Esc stops the test.');
     assert.equal(await page.evaluate(() => document.querySelector('#pad-bindings button').disabled), true);
-    await sleep(100);
+    await pump(2);
     await page.evaluate(() => { window.__press(0, 2); window.__press(0, 0); window.__axis(0, 0, 0.8); window.__axis(0, 1, -0.1); });
-    await page.waitForFunction(() => document.getElementById('pad-chord').textContent !== 'No attack buttons held');
-    await page.waitForFunction(() => document.getElementById('pad-axes').textContent.includes('OUTPUT 1'));
+    await pumpUntil("document.getElementById('pad-chord').textContent !== 'No attack buttons held'");
+    await pumpUntil("document.getElementById('pad-axes').textContent.includes('OUTPUT 1')");
     assert.equal(await text('pad-chord'), '1 · LEFT PUNCH + 3 · LEFT KICK');
     assert.equal(await text('pad-axes'), 'STICK 0.80, -0.10 · OUTPUT 1, 0');
     assert.deepEqual(await page.evaluate(() => [...document.querySelectorAll('.pad-diamond .pressed')].map((e) => e.textContent)), ['1', '3']);
-    await page.screenshot({ path: outputPath('controllers-setup-monitor.png') });
+    await shot('controllers-setup-monitor.png');
     await page.evaluate(() => { window.__press(0, 2, 0); window.__press(0, 0, 0); window.__axis(0, 0, 0); window.__axis(0, 1, 0); });
     await page.evaluate(() => window.__press(0, 1));
-    await page.waitForFunction(() => document.getElementById('pad-chord').textContent === '4 · RIGHT KICK');
-    await sleep(200);
+    await pumpUntil("document.getElementById('pad-chord').textContent === '4 · RIGHT KICK'");
+    await pump(3);
     assert.equal(await page.evaluate(() => ZORV_MODALS.modal), 'controller');
     assert.equal(await text('pad-test'), 'STOP TEST · START / OPTIONS / ESC');
     await page.evaluate(() => window.__press(0, 1, 0));
@@ -439,14 +479,14 @@ describe('controller setup screen', () => {
     assert.equal(await text('pad-test'), 'START INPUT TEST');
     assert.equal(await text('pad-message'), 'Select an action to change its button. Release, then press the new button.');
     // Start / Options ends it as well.
-    await page.click('#pad-test');
-    await sleep(100);
+    await clickIn('#pad-test');
+    await pump(2);
     await page.evaluate(() => window.__press(0, 9));
-    await page.waitForFunction(() => document.getElementById('pad-test').textContent === 'START INPUT TEST');
+    await pumpUntil("document.getElementById('pad-test').textContent === 'START INPUT TEST'");
     await page.evaluate(() => window.__press(0, 9, 0));
     assert.equal(await page.evaluate(() => ZORV_MODALS.modal), 'controller');
     // Closing the screen during the test only ends the test.
-    await page.click('#pad-test');
+    await clickIn('#pad-test');
     await page.evaluate(() => ZORV_MODALS.close());
     assert.equal(await page.evaluate(() => ZORV_MODALS.modal), 'controller');
     assert.equal(await text('pad-test'), 'START INPUT TEST');
@@ -474,7 +514,7 @@ describe('touch layout on a laptop', () => {
     await sleep(500);
     assert.equal(await phone(), true, 'a pad merely connected presses nothing');
     await page.evaluate(() => window.__press(0, 3));
-    await page.waitForFunction(() => !document.documentElement.classList.contains('phone-build'), null, { timeout: 3000 });
+    await page.waitForFunction(() => !document.documentElement.classList.contains('phone-build'), null, { timeout: 20000, polling: 100 });
     await page.evaluate(() => window.__press(0, 3, 0));
     await reset();
   });

@@ -177,7 +177,18 @@ function monitorWhileOpen(): void {
   requestAnimationFrame(frame);
 }
 
+declare global {
+  interface Window {
+    /** Draws the controller screen's live monitor once, for drivers. */
+    ZORV_CONTROLLER_MONITOR?: () => void;
+  }
+}
+
 export function bindControllerModal(): void {
+  window.ZORV_CONTROLLER_MONITOR = () => {
+    refreshMonitor();
+    refreshControllerModal();
+  };
   const list = $('pad-bindings');
   if (list && !list.childElementCount) {
     for (const [control, label] of BINDING_LABELS) {
