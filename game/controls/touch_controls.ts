@@ -57,6 +57,7 @@ export class TouchControls {
 
   constructor(clock: TouchClock = pageClock) {
     this.pad = new TouchPad(clock, { vibrate });
+    this.pad.accepts = () => document.body.classList.contains('playing');
   }
 
   install(): void {

@@ -58,7 +58,11 @@ export class TouchPad {
 
   constructor(private clock: TouchClock, private feedback: TouchFeedback = { vibrate() {} }) {}
 
+  /** Whether actions are taken now; outside play a delayed single is dropped, not kept. */
+  accepts: () => boolean = () => true;
+
   private queue(action: TouchAction): void {
+    if (!this.accepts()) return;
     this.pending.push(action);
     if (this.pending.length > PENDING_LIMIT) this.pending.splice(0, this.pending.length - PENDING_LIMIT);
     this.feedback.vibrate(7);

@@ -22,20 +22,22 @@ before(async () => {
     window.__vibrations = [];
     navigator.vibrate = (ms) => { window.__vibrations.push(ms); return true; };
   });
-  await page.goto(server.url);
+  await page.goto(server.url, { timeout: 300000 });
   await page.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready && window.ZORV.input, null, { timeout: 240000 });
   await page.waitForFunction(() => ZORV.screen === 'main', null, { timeout: 60000 });
   cdp = await context.newCDPSession(page);
-  // Player I's records as the frame loop hands them to the simulation.
+  // The display loop stands still; a page timer steps the match with the input manager's records
+  // (Player I's kept in __recs) while the body is `playing`; the records are taken in menus too,
+  // as the display loop takes them.
   await page.evaluate(() => {
-    const input = ZORV.input;
-    const tick = input.tick.bind(input);
+    ZORV.testing = true;
     window.__recs = [];
-    input.tick = () => {
-      const pair = tick();
-      if (document.body.classList.contains('playing')) window.__recs.push(JSON.parse(JSON.stringify(pair[0])));
-      return pair;
-    };
+    setInterval(() => {
+      const [p1, p2] = ZORV.input.tick();
+      if (!document.body.classList.contains('playing')) return;
+      window.__recs.push(JSON.parse(JSON.stringify(p1)));
+      ZORV.game.step(p1, p2);
+    }, 16);
   });
 });
 
@@ -50,10 +52,15 @@ async function startTraining() {
     ZORV.select(1, 4);
     ZORV.start('training');
     ZORV.skipCinematic();
+    ZORV.input.menuMode = false;
   });
-  await page.waitForFunction(() => ZORV.game.phase === 'fight', null, { timeout: 60000 });
-  await page.evaluate(() => ZORV_BANNER?.hide?.());
+  await page.waitForFunction(() => ZORV.game.phase === 'fight', null, { timeout: 120000, polling: 100 });
+  await page.evaluate(() => { window.ZORV_BANNER?.hide?.(); ZORV.render(1 / 60); });
 }
+const shot = async (name) => {
+  await page.evaluate(() => ZORV.render(1 / 60));
+  await page.screenshot({ path: outputPath(name), timeout: 180000 });
+};
 
 const center = (sel) => page.evaluate((sel) => {
   const r = document.querySelector(sel).getBoundingClientRect();
@@ -103,6 +110,7 @@ describe('touch layout', () => {
 
   test('in play the pad covers the bottom corners and the canvas renders at a pixel ratio of 1', async () => {
     const layout = await page.evaluate(() => {
+      ZORV.render(1 / 60);
       const box = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
       const canvas = document.querySelector('canvas');
       return {
@@ -116,7 +124,7 @@ describe('touch layout', () => {
     assert.ok(layout.dpad.width >= 44 && layout.face.height >= 44, 'thumb-sized buttons');
     assert.deepEqual(layout.ids.map(([id]) => id).sort(), ['touch-a', 'touch-b', 'touch-down', 'touch-left', 'touch-right', 'touch-up', 'touch-x', 'touch-y']);
     assert.deepEqual(layout.ids.find(([id]) => id === 'touch-up'), ['touch-up', 'up', '▲']);
-    await page.screenshot({ path: outputPath('touch-phone-idle.png') });
+    await shot('touch-phone-idle.png');
   });
 });
 
@@ -134,7 +142,7 @@ describe('on-screen pad in a training match', () => {
         await touch('touchStart', [p]);
         await sleep(300);
         assert.equal(await page.evaluate(() => document.querySelector('#mobile-controls .pressed')?.id), sel.slice(1));
-        if (x === 1) await page.screenshot({ path: outputPath('touch-phone-pressed.png') });
+        if (x === 1) await shot('touch-phone-pressed.png');
         await touch('touchEnd', []);
       }, 200);
       assert.ok(recs.some((r) => r.x === x), `${sel} moves`);
@@ -198,7 +206,7 @@ describe('on-screen pad in a training match', () => {
     await page.setViewportSize({ width: 390, height: 844 });
     await sleep(300);
     assert.notEqual(await page.evaluate(() => getComputedStyle(document.getElementById('rotate-phone')).display), 'none');
-    await page.screenshot({ path: outputPath('touch-phone-portrait.png') });
+    await shot('touch-phone-portrait.png');
     await page.setViewportSize({ width: 844, height: 390 });
     assert.deepEqual(errors, []);
   });
