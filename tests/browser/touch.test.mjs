@@ -179,18 +179,23 @@ describe('on-screen pad in a training match', () => {
     recs = await recordsOf(() => pointerScript([[0, 'pointerdown', '#touch-up', 13], [30, 'pointerup', '#touch-up', 13], [70, 'pointerdown', '#touch-up', 14], [30, 'pointerup', '#touch-up', 14]]), 600);
     assert.equal(recs.filter((r) => r.z === -1).length, 12);
     assert.equal(recs.filter((r) => r.jump).length, 0);
-    // ▼ held: crouching until released.
+    // ▼ held: crouching until released, long after a tap's 7-step pulse would have run out.
     const down = await center('#touch-down');
-    recs = await recordsOf(async () => {
-      await touch('touchStart', [down]);
-      await sleep(700);
-    }, 0);
-    assert.ok(recs.filter((r) => r.y === -1).length > 12, 'held crouch lasts beyond a pulse');
-    recs = await recordsOf(() => touch('touchEnd', []), 300);
+    await page.evaluate(() => { window.__recs = []; });
+    await touch('touchStart', [down]);
+    try {
+      await page.waitForFunction(() => window.__recs.length >= 40, null, { timeout: 120000, polling: 50 });
+      recs = await page.evaluate(() => window.__recs.slice());
+      assert.ok(recs.slice(-15).every((r) => r.y === -1), 'held crouch lasts beyond a pulse');
+    } finally {
+      await touch('touchEnd', []);
+    }
+    recs = await recordsOf(async () => {}, 300);
     assert.equal(recs.at(-1).y, 0);
   });
 
   test('a release outside the button and a lost focus let go of everything', async () => {
+    await touch('touchEnd', []);
     let recs = await recordsOf(() => pointerScript([[0, 'pointerdown', '#touch-left', 21], [150, 'pointerup', 'window', 21]]), 300);
     assert.equal(recs.at(-1).x, 0, 'released by the window safeguard');
     assert.equal(await page.evaluate(() => document.querySelectorAll('#mobile-controls .pressed').length), 0);
