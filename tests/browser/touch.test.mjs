@@ -195,7 +195,6 @@ describe('on-screen pad in a training match', () => {
   });
 
   test('a release outside the button and a lost focus let go of everything', async () => {
-    await touch('touchEnd', []);
     let recs = await recordsOf(() => pointerScript([[0, 'pointerdown', '#touch-left', 21], [150, 'pointerup', 'window', 21]]), 300);
     assert.equal(recs.at(-1).x, 0, 'released by the window safeguard');
     assert.equal(await page.evaluate(() => document.querySelectorAll('#mobile-controls .pressed').length), 0);
