@@ -19,7 +19,7 @@ try {
     const layout = { name: 'Custom layout', family: 'xb', buttons: [{ b: 1 }, { b: 2 }, { a: 0, s: 1 }, { hat: 'up' }, ...Array(13).fill({ b: 5 })], axes: [{ a: 0 }, { a: 1, inv: true }, null, null] };
     localStorage.setItem('zorv-padlayout:Recorded Pad', JSON.stringify(layout));
   });
-  await page.goto(server.url);
+  await page.goto(server.url, { timeout: 300000 });
   await page.waitForFunction(() => window.ZORV && window.ZORV.diagnostics().ready && window.ZORV.input, null, { timeout: 240000 });
   const figures = await page.evaluate(() => {
     const time = (n, fn) => {
