@@ -442,11 +442,17 @@ export class InputManager {
   // ---------------------------------------------------------------------------------------
   // Rumble
 
-  rumble(slot: number, strength = 0.4, duration = 75): void {
+  /**
+   * Vibrates the slot's controller. `test` is the player asking for a test: it is sent even
+   * with vibration switched off and however soon after the last one. Answers whether the
+   * controller exposes vibration at all.
+   */
+  rumble(slot: number, strength = 0.4, duration = 75, test = false): boolean {
     const index = this.slots[slot];
     const pad = index === null || index === undefined ? undefined : this.pads.get(index);
-    if (!this.rumbleEnabled || !pad) return;
-    if (this.time - this.lastRumble[slot] < RUMBLE_GAP_S) return;
+    const exposed = !!pad && (!!pad.vibrationActuator || !!pad.hapticActuators?.[0]);
+    if (!pad || (!test && !this.rumbleEnabled)) return exposed;
+    if (!test && this.time - this.lastRumble[slot] < RUMBLE_GAP_S) return exposed;
     this.lastRumble[slot] = this.time;
     const ignore = () => {};
     try {
@@ -463,6 +469,7 @@ export class InputManager {
     } catch {
       // A controller that refuses to vibrate is simply left still.
     }
+    return exposed;
   }
 }
 

@@ -19,6 +19,8 @@ import { connectStatus, menuNavigate, pause, trainingReset } from './input_hooks
 import { publishBannerAutomation } from './notices/banner';
 import { watchControllerChip } from './notices/controller_chip';
 import { bindModals } from './modals/index';
+import { installPadSetup } from '../controls/pad_setup';
+import { installTouchControls } from '../controls/touch_controls';
 import { setMatchActions } from './modals/match_modal';
 import { setPauseActions } from './modals/pause_menu';
 import { installReplay } from '../modes/replay_install';
@@ -163,6 +165,8 @@ async function bootSteps(): Promise<void> {
   installLoadingCard();
   bindModals();
   installReplay();
+  installPadSetup();
+  installTouchControls();
   // A rematch during a story bout restarts the chapter's bout (same rival, arena, difficulty).
   setPauseActions({ rematch: () => { if (!storyRematch()) rematch(); }, goMenu });
   setMatchActions({ rematch, fighterSelect: () => goCharacterSelect(shell.selectMode) });

@@ -2,6 +2,7 @@
 // (menu scene, fog, menu flames, arena animation, flash, notice fading) around the renderer.
 import { director } from '../render/director';
 import { pageRenderer, reportDisplay } from '../render/renderer';
+import { phonePlaying } from '../controls/touch_controls';
 import { animateArena, applyArenaLight } from '../stages/arena';
 import { settings } from './settings';
 import { drawFighters } from '../fighter/visuals';
@@ -44,7 +45,7 @@ function composeScene(dt: number): void {
   prepareReplayDraw();
   // The camera director comes first: it also decides whether a menu scene is showing.
   const inMenu = director(dt).menu;
-  reportDisplay();
+  reportDisplay(phonePlaying());
   // From here to the render the displayed game shows the replayed frame (if any).
   swapReplayIn();
   try {

@@ -24,6 +24,9 @@ export const shell = {
   ] as SelectionEntry[],
   modal: null as string | null,
   modalParent: null as string | null,
+  /** The controller modal's player (0 or 1) and whether its input test runs. */
+  controllerPlayer: 0,
+  controllerTesting: false,
   globalTime: 0,
   toastUntil: 0,
   bannerUntil: 0,

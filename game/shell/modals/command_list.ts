@@ -25,6 +25,7 @@ function glyph(device: Device, text: string, kind: 'button' | 'dir'): HTMLElemen
   chip.className = 'glyph';
   chip.textContent = text;
   if (kind === 'dir' && device === 'pad') chip.classList.add('dir');
+  if (kind === 'button' && device === 'pad') chip.classList.add('pad-btn');
   if (kind === 'button' && device === 'pad' && /^[XYAB]$/.test(text)) {
     chip.classList.add('pad-face', `pad-${text.toLowerCase()}`);
   }

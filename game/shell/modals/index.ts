@@ -2,6 +2,7 @@
 // that a driver can open, close and inspect the modal stack.
 import { bindCloseButtons, closeModal, modalStack, openModal, type ModalName } from '../modals';
 import { shell } from '../state';
+import { bindControllerModal } from './controller_modal';
 import { bindHelpModal } from './help_modal';
 import { bindMatchModal } from './match_modal';
 import { bindPauseMenu } from './pause_menu';
@@ -24,6 +25,7 @@ export function bindModals(): void {
   bindPauseMenu();
   bindHelpModal();
   bindSettingsModal();
+  bindControllerModal();
   bindMatchModal();
   bindPhoneLayout();
   window.ZORV_MODALS = {

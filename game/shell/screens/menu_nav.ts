@@ -4,6 +4,7 @@
 import type { MenuAction } from '../../controls/keymap';
 import type { MenuSource } from '../../controls/input_manager';
 import { closeModal, openModal } from '../modals';
+import { controllerTestTakes } from '../modals/controller_modal';
 import { shell } from '../state';
 import { focusButton, isShown, nearestInDirection, type Direction } from './focus';
 import { goMenu, lobbyNavigate } from './lobby';
@@ -36,8 +37,9 @@ export function menuNavigate(action: MenuAction, player: number, source: MenuSou
     lobbyNavigate(action, player, source);
     return;
   }
-  // A controller binding being recorded owns every press.
+  // A controller binding being recorded owns every press; so does the controller input test.
   if (shell.input?.capture) return;
+  if (controllerTestTakes(action, source)) return;
 
   if (action === 'start') {
     if (shell.modal && game?.record.phase !== 'menu') {
