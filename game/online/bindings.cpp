@@ -43,7 +43,7 @@ public:
             std::size_t comma = actions.find(',', at);
             if (comma == std::string::npos) comma = actions.size();
             const int code = zorv::actionCode(std::string_view(actions).substr(at, comma - at));
-            if (code >= 0 && r.actions.size() < r.actions.capacity()) r.actions.push_back(code);
+            if (code >= 0 && !r.has(static_cast<zorv::Action>(code))) r.actions.push_back(code);
             at = comma + 1;
         }
         return core_.step(*game, r, now);

@@ -9,11 +9,12 @@ import { shell } from './state';
 import { showControllerStatus } from './notices/controller_chip';
 import { closeModal, openModal } from './modals';
 import { toast } from './toast';
+import { onlineTakes } from '../online/session';
 
 /** The menu router: screens open on top of the menus (arena select, loading card) take the
  * actions first and pass on what they leave. */
 export function menuNavigate(action: MenuAction, player: number, source: MenuSource): void {
-  if (stageSelectTakes(action, player, source) || loadingCardTakes(action, player, source)) return;
+  if (onlineTakes(action) || stageSelectTakes(action, player, source) || loadingCardTakes(action, player, source)) return;
   routeMenu(action, player, source);
 }
 

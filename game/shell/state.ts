@@ -6,7 +6,7 @@ import type { Arena } from '../stages/arena';
 import type { EngineModule } from './engine_module';
 import type { Game, SelectionEntry } from './game';
 
-export type Screen = 'main' | 'select' | 'play';
+export type Screen = 'main' | 'select' | 'play' | 'online';
 /** The mode the character select prepares a match for. */
 export type SelectMode = 'cpu' | 'local' | 'training';
 
@@ -45,6 +45,11 @@ export const shell = {
   selectLocked: [false, false],
   webglVersion: '',
   bootErrors: null as string | null,
+  /**
+   * The K.O. replay must not start while this is set (an online match sets it for the match
+   * and puts it back after). The player's stored replay switch is never written for it.
+   */
+  replayOff: false,
 };
 
 /** Fog colour when no arena is built. */

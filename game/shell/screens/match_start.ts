@@ -17,6 +17,7 @@ export const MODE_LABELS: Readonly<Record<string, string>> = {
   cpu: 'SINGLE PLAYER',
   local: 'LOCAL VERSUS',
   training: 'TRAINING',
+  online: 'ONLINE VERSUS',
 };
 
 /** Outside story and online play a story-locked pick gives way to the stand-in. */

@@ -3,6 +3,7 @@ import { openModal } from '../modals';
 import { shell } from '../state';
 import { toast } from '../toast';
 import { goCharacterSelect } from './lobby';
+import { openOnline } from '../../online/session';
 import { startShowcase } from './roster_showcase';
 
 const $ = (id: string) => document.getElementById(id);
@@ -29,9 +30,12 @@ function versusMode(id: string, mode: 'cpu' | 'local' | 'training'): void {
 
 export function bindTitleMenu(): void {
   renumberModes();
-  // Story and online play open screens of their own once those exist.
+  // Story mode opens a screen of its own once it exists.
   onClick('main-story', () => toast('Story mode is not available yet.'));
-  onClick('main-online', () => toast('Online versus is not available yet.'));
+  onClick('main-online', () => {
+    shell.sound?.unlock();
+    openOnline();
+  });
   versusMode('main-cpu', 'cpu');
   versusMode('main-local', 'local');
   versusMode('main-training', 'training');
