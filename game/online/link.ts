@@ -11,6 +11,8 @@ export interface Link {
   close(): void;
   onmsg: (message: Message, text: string) => void;
   onclose: () => void;
+  /** A received text that was not a JSON object (dropped). */
+  ondrop: () => void;
   /** The data channel's largest message in bytes, when known. */
   maxMessageSize(): number;
 }
@@ -51,6 +53,7 @@ function baseLink(sendRaw: (text: string) => void, closeRaw: () => void, maxSize
     },
     onmsg: () => {},
     onclose: () => {},
+    ondrop: () => {},
     maxMessageSize: maxSize,
   };
   return link;
@@ -59,6 +62,7 @@ function baseLink(sendRaw: (text: string) => void, closeRaw: () => void, maxSize
 function deliver(link: Link, data: unknown): void {
   const message = parseMessage(data);
   if (message) link.onmsg(message, data as string);
+  else link.ondrop();
 }
 
 export function peerLink(conn: DataConnection): Link {

@@ -439,6 +439,9 @@ function attach(link: Link): void {
   const c = engineCore();
   c?.connected(now());
   link.onmsg = (message, text) => receive(message, text);
+  link.ondrop = () => {
+    traffic.dropped++;
+  };
   link.onclose = () => {
     if (S.link === link) lost(TEXT.disconnected);
   };
@@ -472,6 +475,7 @@ function receive(m: Message, text: string): void {
     case 'hello':
       if (typeof m.build !== 'string') return drop();
       S.theirBuild = m.build;
+      if (S.open && S.page === 'on-lobby') drawLobby();
       break;
     case 'ping':
       if (typeof m.at !== 'number' || !Number.isFinite(m.at)) return drop();
@@ -928,7 +932,6 @@ function bindDom(): void {
     const text = ($('on-direct-out') as HTMLTextAreaElement).value;
     if (text) void navigator.clipboard?.writeText(text).catch(() => {});
   });
-  $('on-ready')?.addEventListener('click', () => act('ready'));
   $('net-resume')?.addEventListener('click', closeNetMenu);
   $('net-leave')?.addEventListener('click', leaveMatch);
   const server = $('on-server') as HTMLInputElement | null;

@@ -48,7 +48,7 @@ after(async () => {
   setTimeout(() => process.exit(process.exitCode ?? 0), 200).unref();
 });
 
-const shot = (who, name) => pages[who].page.screenshot({ path: outputPath(`online-${name}.png`) });
+const shot = (who, name) => pages[who].page.screenshot({ path: outputPath(`online-${name}.png`), timeout: 180000 });
 const online = (who) => pages[who].page.evaluate(() => {
   const s = window.ZORV_ONLINE.state;
   return { page: s.page, connected: s.connected, match: s.match, F: s.F, role: s.role, resyncs: s.resyncs, code: s.code,
@@ -150,10 +150,10 @@ describe('online versus between two pages', () => {
     assert.ok(common.length >= 12, `compared ${common.length} checksums`);
     for (const f of common) assert.equal(hh[f], gh[f], `checksum at frame ${f}`);
     assert.equal((await online('guest')).resyncs, 0);
-    await pages.host.page.evaluate(() => { window.ZORV.testing = false; });
-    await sleep(400);
+    // Drawn by hand: a running frame loop would outpace the guest, which only the test steps.
+    await pages.host.page.evaluate(() => window.ZORV.render(1 / 60));
+    await sleep(300);
     await shot('host', 'fight-badge');
-    await pages.host.page.evaluate(() => { window.ZORV.testing = true; });
     assert.match(await text('host', 'net-badge'), /^ONLINE · (\d+ MS|—) · DELAY \d+/);
   });
 
@@ -166,10 +166,12 @@ describe('online versus between two pages', () => {
         '{"t":"pong","at":1e300}', '{"t":"h","f":30,"h":-7}', '{"t":"snap","f":0,"rng":1,"state":{"mode":"cpu"}}',
         '{"t":"hello","build":"<img src=x onerror=alert(1)>|1|x"}']) window.ZORV_ONLINE.sendRaw(t);
     });
-    await waitFor('guest', () => window.ZORV_ONLINE.state.traffic.dropped >= 13);
+    await waitFor('guest', () => window.ZORV_ONLINE.state.traffic.dropped >= 14);
     const after = await pages.guest.page.evaluate(() => ({ c: window.ZORV.game.checksum(), F: window.ZORV_ONLINE.frame() }));
     assert.deepEqual(after, before);
     assert.equal((await online('guest')).match, true);
+    // The other side's build text never becomes markup.
+    assert.equal(await pages.guest.page.evaluate(() => document.querySelectorAll('#online img:not([alt])').length), 0);
     await run(30);
   });
 
@@ -211,13 +213,11 @@ describe('online versus between two pages', () => {
   test('leaving mid-match tells the other side, and direct codes connect again', async () => {
     await startBothReady();
     await run(30);
-    await pages.host.page.evaluate(() => { window.ZORV.testing = false; });
     await pages.host.page.keyboard.press('Escape');
     await waitFor('host', () => !document.getElementById('net-menu').hidden);
     await shot('host', 'net-menu');
     assert.equal(await pages.host.page.evaluate(() => window.ZORV.game.paused), false);
     await pages.host.page.click('#net-leave');
-    await pages.host.page.evaluate(() => { window.ZORV.testing = true; });
     await waitFor('guest', () => !document.getElementById('on-error').hidden);
     assert.equal(await text('guest', 'on-error'), 'Your opponent left.');
     await shot('guest', 'lost-message');
@@ -244,6 +244,41 @@ describe('online versus between two pages', () => {
     // act('home') closes without `bye`: the guest sees the link go.
     await waitFor('guest', () => !document.getElementById('on-error').hidden, null, 40000);
     assert.equal(await text('guest', 'on-error'), 'Your opponent disconnected.');
+  });
+
+  /** Reconnects by room code (the host hosts again, the guest joins it). */
+  async function reconnect() {
+    await pages.host.page.evaluate(() => window.ZORV_ONLINE.hostRoom());
+    await waitFor('host', () => window.ZORV_ONLINE.state.status === 'Room open · waiting for your opponent…');
+    const { code } = await online('host');
+    await pages.guest.page.evaluate((c) => window.ZORV_ONLINE.joinRoom(c), code);
+    for (const who of ['host', 'guest']) await waitFor(who, () => window.ZORV_ONLINE.state.page === 'on-lobby' && window.ZORV_ONLINE.state.connected);
+  }
+
+  test('a frozen host stalls the guest: the badge waits, then the connection is lost', async () => {
+    await reconnect();
+    await startBothReady();
+    await run(30);
+    // Only the guest steps from here on.
+    const attempt = () => pages.guest.page.evaluate(() => { for (let i = 0; i < 30; i++) window.ZORV.step(1); });
+    await attempt();
+    await sleep(700);
+    await attempt();
+    await waitFor('guest', () => document.getElementById('net-badge').textContent.endsWith(' · WAITING FOR OPPONENT…'));
+    assert.equal(await pages.guest.page.evaluate(() => document.getElementById('net-badge').classList.contains('bad')), true);
+    await pages.guest.page.evaluate(() => window.ZORV.render(1 / 60));
+    await shot('guest', 'stalled-badge');
+    await waitFor('guest', () => !document.getElementById('on-error').hidden, null, 40000);
+    assert.equal(await text('guest', 'on-error'), 'The connection was lost.');
+    await waitFor('host', () => !document.getElementById('on-error').hidden, null, 40000);
+  });
+
+  test('a peer gone silent times the connection out', async () => {
+    await reconnect();
+    // The guest's page hangs for longer than the silence limit: nothing arrives from it.
+    await pages.guest.page.evaluate(() => { const end = Date.now() + 13500; while (Date.now() < end) { /* hung */ } });
+    await waitFor('host', () => !document.getElementById('on-error').hidden, null, 20000);
+    assert.equal(await text('host', 'on-error'), 'The connection timed out.');
   });
 
   test('no page error on either side', () => {
