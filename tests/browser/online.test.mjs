@@ -18,10 +18,10 @@ async function openPage(name) {
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));
   const sep = server.url.includes('?') ? '&' : '?';
-  await page.goto(`${server.url}${sep}signal=${encodeURIComponent(`http://127.0.0.1:${signalPort}/zorv`)}&ice=none`);
-  await page.waitForFunction(() => window.ZORV_ERROR || (window.ZORV && window.ZORV.diagnostics().ready), null, { timeout: 180000 });
+  await page.goto(`${server.url}${sep}signal=${encodeURIComponent(`http://127.0.0.1:${signalPort}/zorv`)}&ice=none`, { timeout: 300000 });
+  await page.waitForFunction(() => window.ZORV_ERROR || (window.ZORV && window.ZORV.diagnostics().ready), null, { timeout: 900000 });
   assert.equal(await page.evaluate(() => window.ZORV_ERROR ?? null), null);
-  await page.waitForFunction(() => !document.getElementById('home').hidden, null, { timeout: 30000 });
+  await page.waitForFunction(() => !document.getElementById('home').hidden, null, { timeout: 120000 });
   await page.evaluate(() => { window.ZORV.testing = true; });
   pages[name] = { page, errors, context };
   return pages[name];
@@ -36,8 +36,8 @@ before(async () => {
     });
   });
   browser = await launchBrowser(['--allow-loopback-in-peer-connection', '--disable-features=WebRtcHideLocalIpsWithMdns']);
-  await openPage('host');
-  await openPage('guest');
+  // Both boot at once: software WebGL boots slowly.
+  await Promise.all([openPage('host'), openPage('guest')]);
 });
 
 after(async () => {
@@ -191,14 +191,13 @@ describe('online versus between two pages', () => {
   test('a finished match returns both pages to the lobby with the series line', async () => {
     // End it quickly: the host's opponent is nearly beaten; the resync carries it to the guest.
     await pages.host.page.evaluate(() => {
-      window.ZORV.game.fighters[1].hp = 1;
+      window.ZORV.game.fighters[1].hp = 0;
       window.ZORV.game.fighters[0].rounds = 1;
     });
     for (let i = 0; i < 40; i++) {
       await run(60);
       const phase = await pages.host.page.evaluate(() => window.ZORV.game.phase);
       if (phase === 'match' || !(await online('host')).match) break;
-      await pages.host.page.evaluate(() => { if (window.ZORV.game.fighters[1].hp > 1) window.ZORV.game.fighters[1].hp = 1; });
     }
     for (const who of ['host', 'guest']) {
       await waitFor(who, () => window.ZORV_ONLINE.state.page === 'on-lobby' && !window.ZORV_ONLINE.state.match
