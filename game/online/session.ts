@@ -139,7 +139,11 @@ function showPage(page: Page): void {
   if (page === 'on-lobby') drawLobby();
   if (page === 'on-home') {
     const field = $('on-server') as HTMLInputElement | null;
-    if (field && document.activeElement !== field) field.value = serverFieldText();
+    if (field && document.activeElement !== field) {
+      field.value = serverFieldText();
+      const server = signallingServer();
+      field.placeholder = server ? `${server.secure ? 'https' : 'http'}://${server.host}:${server.port}${server.path ?? '/'}` : 'public service';
+    }
   }
 }
 

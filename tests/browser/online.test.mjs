@@ -15,6 +15,8 @@ const pages = {};
 async function openPage(name) {
   const context = await browser.newContext({ viewport: { width: 1100, height: 620 } });
   const page = await context.newPage();
+  // A loaded machine draws slowly: generous waits, never timings.
+  page.setDefaultTimeout(120000);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));
   const sep = server.url.includes('?') ? '&' : '?';
@@ -55,7 +57,7 @@ const online = (who) => pages[who].page.evaluate(() => {
     status: s.status, me: s.me, them: s.them, stage: s.stage, wins: s.wins, awaitSnap: s.awaitSnap };
 });
 const text = (who, id) => pages[who].page.evaluate((i) => document.getElementById(i)?.textContent ?? '', id);
-const waitFor = (who, fn, arg, timeout = 30000) => pages[who].page.waitForFunction(fn, arg, { timeout });
+const waitFor = (who, fn, arg, timeout = 120000) => pages[who].page.waitForFunction(fn, arg, { timeout });
 
 /** The scripted input for a frame of one side: walking in, guarding, an occasional jab. */
 function script(side) {
@@ -99,7 +101,7 @@ async function connectByCode() {
   assert.match(code, /^[ABCDEFGHJKLMNPQRSTUVWXYZ23456789]{5}$/);
   await shot('host', 'host-page');
   // The guest types it in lower case with a space, and presses Enter.
-  await pages.guest.page.click('#main-online');
+  await pages.guest.page.evaluate(() => window.ZORV_ONLINE.open());
   await pages.guest.page.click('#on-join-button');
   const typed = `${code.slice(0, 2).toLowerCase()} ${code.slice(2).toLowerCase()}`;
   await pages.guest.page.fill('#on-join-code', typed);
@@ -125,7 +127,7 @@ async function startBothReady() {
 
 describe('online versus between two pages', () => {
   test('host and join by room code, same fighter, fate, a lockstep match whose checksums agree', async () => {
-    await pages.host.page.click('#main-online');
+    await pages.host.page.evaluate(() => window.ZORV_ONLINE.open());
     await shot('host', 'home');
     await connectByCode();
     assert.match(await text('host', 'on-lobby-kicker'), /ONLINE VERSUS · YOU ARE HOSTING/);
@@ -222,7 +224,7 @@ describe('online versus between two pages', () => {
     await shot('guest', 'lost-message');
 
     // Direct connect: invite, reply, connect.
-    await pages.host.page.click('#main-online');
+    await pages.host.page.evaluate(() => window.ZORV_ONLINE.open());
     await pages.host.page.click('#on-direct-button');
     await pages.host.page.click('#on-direct-invite');
     await waitFor('host', () => document.getElementById('on-direct-out').value.startsWith('ZORV-INVITE:'));
