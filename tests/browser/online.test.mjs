@@ -78,8 +78,10 @@ async function run(frames) {
         for (let i = 0; i < 6 && window.ZORV_ONLINE.frame() < target; i++) {
           window.ZORV.step(1, [input(window.ZORV_ONLINE.frame())]);
         }
-        return window.ZORV_ONLINE.frame();
+        // A finished match ends the stepping: the lobby comes next.
+        return document.body.classList.contains('online-match') ? window.ZORV_ONLINE.frame() : -1;
       }, [script(who === 'host' ? 0 : 1), start[who] + frames]);
+      if (f < 0) return;
       if (f !== start[who + 'Last']) moved = true;
       start[who + 'Last'] = f;
     }
