@@ -20,6 +20,21 @@ function arg(name) {
 // A script's text must not close its own element early.
 const scriptSafe = (text) => text.replace(/<\/script/gi, '<\\/script');
 
+/** The licence texts of the online libraries as one comment. */
+function licenceBanner() {
+  const packages = ['peerjs', 'peerjs-js-binarypack', 'eventemitter3', 'webrtc-adapter', 'sdp'];
+  const parts = [];
+  for (const name of packages) {
+    for (const file of ['LICENSE', 'LICENSE.md', 'LICENSE.txt']) {
+      const path = join(root, 'node_modules', name, file);
+      if (!existsSync(path)) continue;
+      parts.push(`${name}:\n${readFileSync(path, 'utf8').replaceAll('*/', '* /').trim()}`);
+      break;
+    }
+  }
+  return parts.length ? `/*! Bundled libraries and their licences.\n\n${parts.join('\n\n')}\n*/` : '';
+}
+
 async function bundleShell(contentDir) {
   const result = await build({
     alias: { 'zorv-content': contentDir },
@@ -28,7 +43,10 @@ async function bundleShell(contentDir) {
     format: 'iife',
     target: ['chrome100', 'firefox100', 'safari15'],
     minify: !process.env.ZORV_NO_MINIFY,
-    legalComments: 'none',
+    // Licence notices of the bundled libraries stay in the page: the PeerJS family ships none
+    // as comments, so theirs are prepended from the packages' own files.
+    legalComments: 'inline',
+    banner: { js: licenceBanner() },
     write: false,
     loader: { '.svg': 'dataurl', '.webp': 'dataurl', '.woff2': 'dataurl' },
     logLevel: 'warning',

@@ -7,6 +7,7 @@ import { stageIds, type Arena } from '../stages/arena';
 import { clothQualityOf, syncSettings } from './apply_settings';
 import type { EngineModule, RendererHandle } from './engine_module';
 import { renderScene } from './render_scene';
+import { drawGuard } from './draw_guard';
 import { assetsView, liveGame, visualsView, type AssetsView, type VisualView } from './live_objects';
 import type { RecordView } from './sim_view';
 import { chooseStage } from './stage_choice';
@@ -110,7 +111,11 @@ export function createAutomation(): ZorvAutomation {
       settings.clothQuality = clothQualityOf(n);
       syncSettings();
     },
-    render(dt: number) { renderScene(dt); },
+    render(dt: number) {
+      drawGuard.before();
+      renderScene(dt);
+      drawGuard.after();
+    },
     get events() { return eventLog.slice(); },
     snapshot() {
       const snap = shell.game ? shell.game.snapshot() : {};

@@ -10,7 +10,7 @@ import { HEAD_KEYS, installPlatoTexture, loadAssets, publishAssetAutomation } fr
 import { createAutomation } from './automation';
 import { touchFirstDevice } from './device';
 import { installSound, watchFighters } from './sound_wiring';
-import { onGameEvent } from './events';
+import { matchResultTakers, onGameEvent } from './events';
 import { startFrameLoop } from './frame_loop';
 import { Game } from './game';
 import { bindHud, resetHudForMatch } from './hud/hud';
@@ -35,6 +35,8 @@ import { addLobbyAutomation, bindMenus } from './screens/bind_menus';
 import { goCharacterSelect, goMenu, syncSelection } from './screens/lobby';
 import { installStory, storyRematch } from '../modes/story';
 import { installDialogue } from '../modes/story_dialogue';
+import { installOnline } from '../online/session';
+import { drawGuard } from './draw_guard';
 
 declare global {
   interface Window {
@@ -177,6 +179,12 @@ async function bootSteps(): Promise<void> {
   bindFrameData();
   onMatchStarted(resetHudForMatch);
   watchControllerChip();
+  const game = shell.game;
+  installOnline({
+    setStepOverride: (fn) => { game.stepOverride = fn; },
+    setDrawGuard: (before, after) => { drawGuard.before = before; drawGuard.after = after; },
+    onMatchResult: (fn) => { matchResultTakers.push(fn); },
+  });
 
   // 9. Hand over to the title menu once the splash has run its course.
   window.__ZORV_BOOT_FINISH__ = () => {

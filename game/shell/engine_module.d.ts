@@ -52,6 +52,36 @@ export interface SimHandle {
   setGameField(name: string, json: string): string;
   getFighterField(index: number, name: string): string;
   setFighterField(index: number, name: string, json: string): string;
+  /** The fight's random source: seeded, and its one word of state read and set. */
+  seedRandom(seed: number): void;
+  randomState(): number;
+  setRandomState(state: number): void;
+  delete(): void;
+}
+
+/** The lockstep core of online play (game/online), driving the displayed game. */
+export interface OnlineHandle {
+  connected(now: number): void;
+  heard(now: number): void;
+  begin(host: boolean, delay: number, seed: number): void;
+  end(): void;
+  running(): boolean;
+  step(x: number, y: number, z: number, jump: boolean, guard: boolean, blockAll: boolean,
+       actions: string, now: number): boolean;
+  /** "" when used, otherwise why the message was dropped. */
+  receive(text: string, now: number): string;
+  /** Messages to send as JSON texts separated by newlines. */
+  takeOutgoing(): string;
+  /** 0 ok, 1 stalled, 2 lost, 3 timed out. */
+  health(now: number): number;
+  stalled(now: number): boolean;
+  state(): string;
+  frame(): number;
+  delay(): number;
+  resyncs(): number;
+  snapshotMessage(): string;
+  beforeDraw(): void;
+  afterDraw(): boolean;
   delete(): void;
 }
 
@@ -61,6 +91,10 @@ export interface EngineModule {
   _malloc(bytes: number): number;
   _free(address: number): void;
   Sim: new (seed: number) => SimHandle;
+  Online: new () => OnlineHandle;
+  onlineHashState(): number;
+  onlineHashText(): string;
+  onlineDelayForPing(ping: number): number;
   fieldTable(record: string): string;
   rosterJson(): string;
   palettesJson(): string;

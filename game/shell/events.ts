@@ -12,6 +12,9 @@ import { crowdReaction } from '../stages/arena';
 const LOG_LIMIT = 512;
 export const eventLog: GameEvent[] = [];
 
+/** Features that show their own match result instead of the modal (online play's lobby). */
+export const matchResultTakers: (() => boolean)[] = [];
+
 const num = (v: unknown, fallback = 0) => (typeof v === 'number' && Number.isFinite(v) ? v : fallback);
 
 function rumble(player: unknown, strength: number, ms: number): void {
@@ -106,7 +109,7 @@ export function onGameEvent(event: GameEvent): void {
       hideBanner();
       break;
     case 'match':
-      showMatchResult(num(event.winner, -1));
+      if (!matchResultTakers.some((take) => take())) showMatchResult(num(event.winner, -1));
       break;
   }
 }

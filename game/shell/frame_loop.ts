@@ -4,6 +4,7 @@ import type { MusicScene } from '../audio/sound';
 import { NEUTRAL } from './game';
 import { shell } from './state';
 import { renderScene } from './render_scene';
+import { drawGuard } from './draw_guard';
 
 export const STEP = 1 / 60;
 export const MAX_DT = 0.1;
@@ -100,7 +101,9 @@ function frame(now: number, automation: Automation): void {
 
   handMusicScene();
   labelAudioButton();
+  drawGuard.before();
   renderScene(dt);
+  drawGuard.after();
   shell.frameCounter++;
   requestAnimationFrame((t) => frame(t, automation));
 }

@@ -129,12 +129,25 @@ export class Game {
 
   /** One simulation step with the two players' records. */
   step(p1?: Partial<InputRecord> | null, p2?: Partial<InputRecord> | null): void {
+    const taken = this.stepOverride?.(copyInput(p1));
+    if (taken) {
+      // Online play ran a frame (or held it while an input is missing) with its own inputs.
+      this.flushEvents();
+      if (taken === 'ran') for (const watcher of this.stepWatchers) watcher();
+      return;
+    }
     this.feed(0, copyInput(p1));
     this.feed(1, copyInput(p2));
     stepLive(() => this.sim.step());
     this.flushEvents();
     for (const watcher of this.stepWatchers) watcher();
   }
+
+  /**
+   * Takes the step over when it answers (online lockstep: Player I's record is the local
+   * input); null leaves the step to the game.
+   */
+  stepOverride: ((p1: InputRecord) => 'ran' | 'held' | null) | null = null;
 
   /** Run after every step of this game (not the command list's probes, which step the engine directly). */
   readonly stepWatchers: (() => void)[] = [];

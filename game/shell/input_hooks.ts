@@ -11,13 +11,14 @@ import { showControllerStatus } from './notices/controller_chip';
 import { closeModal, openModal } from './modals';
 import { toast } from './toast';
 import { photoOpen, photoTakes } from '../modes/photo_mode';
+import { onlineTakes } from '../online/session';
 
 /** The menu router: screens open on top of the menus take the actions first, in this order
  * (story pages, loading card, arena select), and pass on what they leave. */
 export function menuNavigate(action: MenuAction, player: number, source: MenuSource): void {
   // Photo mode first: while open it owns every action.
   if (photoTakes(action)) return;
-  if (storyTakes(action) || loadingCardTakes(action, player, source) || stageSelectTakes(action, player, source)) return;
+  if (onlineTakes(action) || storyTakes(action) || loadingCardTakes(action, player, source) || stageSelectTakes(action, player, source)) return;
   routeMenu(action, player, source);
 }
 

@@ -44,8 +44,16 @@ export function setModalFocus(focus: (el: HTMLElement) => void): void {
   focusElement = focus;
 }
 
+/** Hooks that take a modal request instead (online play shows its net menu for the pause). */
+const openGuards: ((name: ModalName) => boolean)[] = [];
+
+export function addOpenGuard(guard: (name: ModalName) => boolean): void {
+  openGuards.push(guard);
+}
+
 export function openModal(name: ModalName): void {
   if (!shell.ready || shell.modal === name) return;
+  if (openGuards.some((guard) => guard(name))) return;
   beforeOpen.get(name)?.();
   if (shell.modal) modalStack.push(shell.modal as ModalName);
   shell.modal = name;

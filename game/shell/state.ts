@@ -9,7 +9,7 @@ import type { Effects } from '../stages/effects';
 
 export type { Effects } from '../stages/effects';
 
-export type Screen = 'main' | 'select' | 'play';
+export type Screen = 'main' | 'select' | 'play' | 'online';
 /** The mode the character select prepares a match for. */
 export type SelectMode = 'cpu' | 'local' | 'training';
 

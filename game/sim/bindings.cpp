@@ -108,6 +108,12 @@ public:
         if (displayed() && zorv::replay::pageReplay().skip(game_)) return true;
         return game_.skipCinematic();
     }
+
+    // The fight's random source: seeded for an online match, and its one word of state read
+    // and set, so that a resync carries it.
+    void seedRandom(double seed) { game_.random = zorv::GameRandom::mulberry32(static_cast<std::uint32_t>(seed)); }
+    double randomState() const { return static_cast<double>(game_.random.state()); }
+    void setRandomState(double state) { game_.random.setState(static_cast<std::uint32_t>(state)); }
     void newRound() { game_.newRound(); }
     void resetStats() { game_.resetStats(); }
     bool canControl(int index) const { return FightGame::canControl(game_.fighters[index == 1 ? 1 : 0]); }
@@ -269,6 +275,9 @@ EMSCRIPTEN_BINDINGS(zorv_sim) {
         .constructor<double>()
         .function("start", &Sim::start)
         .function("setInput", &Sim::setInput)
+        .function("seedRandom", &Sim::seedRandom)
+        .function("randomState", &Sim::randomState)
+        .function("setRandomState", &Sim::setRandomState)
         .function("enterMenu", &Sim::enterMenu)
         .function("display", &Sim::display)
         .function("step", &Sim::step)

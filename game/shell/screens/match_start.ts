@@ -17,6 +17,7 @@ export const MODE_LABELS: Readonly<Record<string, string>> = {
   cpu: 'SINGLE PLAYER',
   local: 'LOCAL VERSUS',
   training: 'TRAINING',
+  online: 'ONLINE VERSUS',
 };
 
 /**

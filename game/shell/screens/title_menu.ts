@@ -4,6 +4,7 @@ import { shell } from '../state';
 import { toast } from '../toast';
 import { openStory } from '../../modes/story';
 import { goCharacterSelect } from './lobby';
+import { openOnline } from '../../online/session';
 import { startShowcase } from './roster_showcase';
 
 const $ = (id: string) => document.getElementById(id);
@@ -34,8 +35,10 @@ export function bindTitleMenu(): void {
     shell.sound?.unlock();
     openStory();
   });
-  // Online play opens a screen of its own once it exists.
-  onClick('main-online', () => toast('Online versus is not available yet.'));
+  onClick('main-online', () => {
+    shell.sound?.unlock();
+    openOnline();
+  });
   versusMode('main-cpu', 'cpu');
   versusMode('main-local', 'local');
   versusMode('main-training', 'training');
