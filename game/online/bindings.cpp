@@ -38,14 +38,7 @@ public:
         r.jump = jump;
         r.guard = guard;
         r.blockAll = blockAll;
-        std::size_t at = 0;
-        while (at < actions.size()) {
-            std::size_t comma = actions.find(',', at);
-            if (comma == std::string::npos) comma = actions.size();
-            const int code = zorv::actionCode(std::string_view(actions).substr(at, comma - at));
-            if (code >= 0 && !r.has(static_cast<zorv::Action>(code))) r.actions.push_back(code);
-            at = comma + 1;
-        }
+        zorv::addActionList(r, actions);
         return core_.step(*game, r, now);
     }
 

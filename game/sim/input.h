@@ -55,4 +55,17 @@ struct InputRecord {
 
 inline InputRecord NEUTRAL() { return InputRecord{}; }
 
+// Adds the actions of a comma-separated list of names (as the page sends them), each once and
+// in order; names the model does not accept are skipped. Sixteen distinct codes fit the record.
+inline void addActionList(InputRecord& r, std::string_view list) {
+    std::size_t at = 0;
+    while (at < list.size()) {
+        std::size_t comma = list.find(',', at);
+        if (comma == std::string_view::npos) comma = list.size();
+        const int code = actionCode(list.substr(at, comma - at));
+        if (code >= 0 && !r.has(static_cast<Action>(code))) r.add(static_cast<Action>(code));
+        at = comma + 1;
+    }
+}
+
 }  // namespace zorv

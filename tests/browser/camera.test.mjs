@@ -77,21 +77,23 @@ describe('camera director', () => {
     const f = first.fighters[a];
     assert.ok(Math.abs(floorDistance(first.state.eye, [f.x, 0, f.z]) - Math.hypot(2.25, 0.58)) < 1e-6);
     assert.deepEqual(first.eye, first.state.eye);
+    // Each ritual shot speaks its fighter's line of the match's pre-fight script, source as label.
+    const script = await page.evaluate(() => window.ZORV_DIALOGUE.script());
+    const spoken = (k) => ({ label: script.lines[k].source.toUpperCase(), caption: `“${script.lines[k].text}”` });
     assert.deepEqual(
       { cinematic: first.cinematic, mode: first.cinematicMode, overlay: first.overlay, copy: first.copy, skip: first.skip,
         name: first.name, label: first.label, caption: first.caption },
-      { cinematic: true, mode: true, overlay: true, copy: true, skip: true,
-        name: names[a], label: 'KNUCKLES READY', caption: 'The argument starts at striking distance.' });
+      { cinematic: true, mode: true, overlay: true, copy: true, skip: true, name: names[a], ...spoken(0) });
     assert.equal(await page.evaluate(() => document.getElementById('skip-cinematic').textContent), 'SKIP · ENTER / START');
 
     const late = await showAt(100);
     assert.equal(late.state.shot, `ritual-${a}`);
-    assert.deepEqual([late.label, late.caption], ['FINAL STRETCH', 'No walk-in. No wasted motion.']);
+    assert.deepEqual({ label: late.label, caption: late.caption }, spoken(0));
     await page.screenshot({ path: outputPath('camera-ritual.png'), timeout: 120000 });
 
     const second = await showAt(150);
     assert.equal(second.state.shot, `ritual-${1 - a}`);
-    assert.deepEqual([second.name, second.label], [names[1 - a], 'KNUCKLES READY']);
+    assert.deepEqual({ name: second.name, label: second.label, caption: second.caption }, { name: names[1 - a], ...spoken(1) });
   });
 
   test('the fight camera snaps in and the overlay goes away', async () => {

@@ -6,7 +6,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
-import { launchBrowser, outputPath, servePage } from '../support/harness.mjs';
+import { launchBrowser, outputPath, servePage, unlockRoster } from '../support/harness.mjs';
 
 let server;
 let browser;
@@ -21,6 +21,7 @@ before(async () => {
   page = await context.newPage();
   page.on('pageerror', (e) => errors.push(e));
   await page.addInitScript(() => localStorage.clear());
+  await unlockRoster(page);
   await page.goto(server.url);
   await page.waitForFunction(() => window.ZORV_ERROR || (window.ZORV && ZORV.diagnostics().ready), null, { timeout: 240000 });
   await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 30000 });
@@ -185,7 +186,7 @@ describe('effects', () => {
   // and what its records must hold.
   const SIGNATURES = [
     { name: 'thales-sphere', char: 0, key: 'special', at: 12, want: (r) => r.some((x) => x.mesh === 'ring') && r.some((x) => x.mesh === 'nun') },
-    { name: 'pythagoras-tetractys', char: 2, key: 'special', at: 1, want: (r) => r.filter((x) => x.mesh === 'tri').length >= 3 },
+    { name: 'pythagoras-tetractys', char: 2, key: 'special', at: 'projectile', gap: 5, want: (r) => r.filter((x) => x.mesh === 'tri').length >= 3 },
     { name: 'heraclitus-eyes', char: 3, key: 'special', at: 4, want: (r) => r.some((x) => x.colour === '#ff3a16') },
     { name: 'plato-astral', char: 4, key: 'special', at: 6, want: (r) => r.filter((x) => x.mesh === 'ghost').length === 3 },
     { name: 'socrates-hemlock', char: 5, key: 'special', at: 2, want: (r, items) => items.filter((p) => p.colour === '#7ee36e' || p.colour === '#3fb04a').length >= 15 },
@@ -199,14 +200,19 @@ describe('effects', () => {
 
   test('each fighter\'s signature effect is drawn mid-move', async () => {
     for (const s of SIGNATURES) {
-      await fight('aegean', s.char, s.char === 4 ? 6 : 4, 1.6);
+      await fight('aegean', s.char, s.char === 4 ? 6 : 4, s.gap ?? 1.6);
       const records = await page.evaluate(([key, at]) => {
         const g = ZORV.game;
         const f = g.fighters[0];
         if (!g.beginAttack(0, key)) return null;
-        // A parry window opens at its own first frame; the others run to `at` after the start.
-        const target = at === null ? (f.attack.parry?.[0] ?? 0) + 1 : f.attack.start + at;
-        for (let k = 0; k < 200 && f.attack && f.attackFrame < target; k++) ZORV.step(1);
+        // A parry window opens at its own first frame; a thrown sign is drawn once it flies; the
+        // others run to `at` after the start.
+        if (at === 'projectile') {
+          for (let k = 0; k < 200 && g.projectiles.length === 0; k++) ZORV.step(1);
+        } else {
+          const target = at === null ? (f.attack.parry?.[0] ?? 0) + 1 : f.attack.start + at;
+          for (let k = 0; k < 200 && f.attack && f.attackFrame < target; k++) ZORV.step(1);
+        }
         ZORV.render(1 / 60);
         ZORV.step(1);
         ZORV.render(1 / 60);

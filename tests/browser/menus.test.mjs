@@ -99,13 +99,14 @@ describe('title menu', () => {
     await page.screenshot({ path: outputPath('menu-title.png') });
   });
 
-  test('story and online answer with a notice and stay on the title menu', async () => {
-    await toTitle();
-    for (const [id, text] of [['main-story', 'Story mode is not available yet.'], ['main-online', 'Online versus is not available yet.']]) {
-      await clearNotices();
+  test('story and online open their own screens, and back returns to the title menu', async () => {
+    for (const [id, layer] of [['main-story', 'story'], ['main-online', 'online']]) {
+      await toTitle();
       await page.click(`#${id}`);
-      const seen = await readNotices();
-      assert.ok(seen.includes(text), `${id}: ${seen}`);
+      assert.equal(await page.evaluate((l) => !document.getElementById(l).hidden, layer), true, id);
+      await page.keyboard.press('Escape');
+      await page.waitForFunction((l) => document.getElementById(l).hidden && !document.getElementById('home').hidden,
+        layer, { timeout: 30000 });
       assert.equal((await lobby()).dataScreen, 'main');
     }
   });

@@ -81,11 +81,24 @@ export function outputPath(name) {
 }
 
 /**
+ * Story mode keeps four fighters locked until they are beaten; suites that drive the whole
+ * roster start from a player who has unlocked everyone (unless the page already stored unlocks).
+ */
+export async function unlockRoster(page) {
+  await page.addInitScript(() => {
+    try {
+      if (localStorage.getItem('zorv.unlocks.v1') === null) localStorage.setItem('zorv.unlocks.v1', '[8,9,10,11]');
+    } catch { /* storage refused: the roster stays as the page decides */ }
+  });
+}
+
+/**
  * Opens the page in `browser` and waits until boot is ready (or failed). Returns the page and
  * the list its uncaught errors are collected into; a boot error fails the caller's assertion.
  */
 export async function openReadyPage(browser, url, viewport = { width: 960, height: 540 }) {
   const page = await browser.newPage({ viewport });
+  await unlockRoster(page);
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));
   await page.goto(url);

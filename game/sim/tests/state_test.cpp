@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <vector>
 
 #include "sim/state.h"
 #include "sim_test_support.h"
@@ -390,6 +391,24 @@ TEST(JsonForms, EventsRaisedFromJsonReachTheSinkOrAreRefused) {
         else EXPECT_NE(error.find("not JSON"), std::string::npos) << error;
     }
     EXPECT_EQ(g.events.size(), 2u);
+}
+
+TEST(InputNames, ActionListsAddEachKnownActionOnce) {
+    struct Case { const char* list; std::vector<double> codes; };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"lp", {0}},
+        {"rk,special,lp", {3, 9, 0}},
+        {"lp,lp,,nonsense,lp", {0}},
+        // More names than the record holds: sixteen distinct codes at most, never an overflow.
+        {"lp,rp,lk,rk,bothP,bothK,throw,throwR,super,special,rise,df1,df2,f2,f3,f4,lp,rp,lk,rk,f4",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+    };
+    for (const Case& c : cases) {
+        InputRecord r;
+        addActionList(r, c.list);
+        EXPECT_EQ(std::vector<double>(r.actions.begin(), r.actions.end()), c.codes) << c.list;
+    }
 }
 
 }  // namespace
