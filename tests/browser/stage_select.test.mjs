@@ -3,7 +3,7 @@
 // and the palette rule for mirror matches.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, outputPath, servePage } from '../support/harness.mjs';
+import { launchBrowser, outputPath, servePage, unlockRoster } from '../support/harness.mjs';
 
 let server;
 let browser;
@@ -18,6 +18,7 @@ before(async () => {
   page = await context.newPage();
   page.on('pageerror', (e) => errors.push(e));
   await page.addInitScript(() => localStorage.clear());
+  await unlockRoster(page);
   await page.goto(server.url);
   await page.waitForFunction(() => window.ZORV_ERROR || (window.ZORV && ZORV.diagnostics().ready), null, { timeout: 240000 });
   await page.waitForFunction(() => document.getElementById('loading').hidden, null, { timeout: 20000 });
