@@ -192,7 +192,7 @@ describe('online versus between two pages', () => {
     for (const f of late) assert.equal(hh[f], gh[f], `checksum at frame ${f} after the heal`);
   });
 
-  test('a finished match returns both pages to the lobby with the series line', { todo: 'its stepping loop was changed after its last (failing) run and is not yet confirmed' }, async () => {
+  test('a finished match returns both pages to the lobby with the series line', async () => {
     // End it quickly: the host's opponent is nearly beaten; the resync carries it to the guest.
     await pages.host.page.evaluate(() => {
       window.ZORV.game.fighters[1].hp = 0;

@@ -134,7 +134,7 @@ function photoState() {
 }
 
 describe('photo mode', () => {
-  test('from the pause menu: bar, keys, wheel and drag, and back to the pause menu', { todo: 'not yet confirmed in a full run' }, async () => {
+  test('from the pause menu: bar, keys, wheel and drag, and back to the pause menu', async () => {
     await page.evaluate(() => {
       ZORV.start('local');
       ZORV.game.finishIntro();
@@ -187,7 +187,7 @@ describe('photo mode', () => {
     assert.equal(s.filter, '');
   });
 
-  test('by P; a saved photo is a PNG of the canvas size, grey under MARBLE; each look shown', { todo: 'not yet confirmed in a full run' }, async () => {
+  test('by P; a saved photo is a PNG of the canvas size, grey under MARBLE; each look shown', async () => {
     await page.keyboard.press('Escape'); // closes the pause menu
     assert.equal(await page.evaluate(() => ZORV.game.paused), false);
     await page.keyboard.press('p');
