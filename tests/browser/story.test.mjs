@@ -200,7 +200,7 @@ describe('story values', () => {
 });
 
 describe('journey', () => {
-  test('Thales meets Pythagoras on the Aegean coast; a win stores chapter 1 and the reloaded page continues', { todo: 'not yet confirmed in a full run' }, async () => {
+  test('Thales meets Pythagoras on the Aegean coast; a win stores chapter 1 and the reloaded page continues', async () => {
     await fresh({ selection: [[0, 0], [4, 5]] });
     await page.click('#main-story');
     let v = await view();
