@@ -33,6 +33,8 @@ export interface MotionAutomation {
   readonly alpha: number;
   /** The last step's delta. */
   readonly delta: MotionDelta | null;
+  /** While on, frames are drawn from the record exactly as it stands. */
+  standAside(on: boolean): void;
 }
 
 declare global {
@@ -90,4 +92,5 @@ export function drawInBetween(dt: number, compose: (dt: number) => void): void {
 window.ZORV_MOTION = Object.freeze({
   get alpha() { return shell.engine ? shell.engine.motionAlpha() : 0; },
   get delta() { return shell.engine ? shell.engine.motionDelta() : null; },
+  standAside(on: boolean) { standAside(!!on); },
 });

@@ -7,6 +7,7 @@ import { stageIds, type Arena } from '../stages/arena';
 import { clothQualityOf, syncSettings } from './apply_settings';
 import type { EngineModule, RendererHandle } from './engine_module';
 import { renderScene } from './render_scene';
+import { refresh as refreshDisplay } from './frame_loop';
 import { drawGuard } from './draw_guard';
 import { assetsView, liveGame, visualsView, type AssetsView, type VisualView } from './live_objects';
 import type { RecordView } from './sim_view';
@@ -45,6 +46,8 @@ export interface ZorvAutomation {
   setQuality(high?: boolean): void;
   setClothQuality(n: number): void;
   render(dt: number): void;
+  /** Runs one refresh of the real frame loop as if the display called it at `now` (ms). */
+  refresh(now: number): void;
   readonly events: readonly unknown[];
   snapshot(): Record<string, unknown>;
   step(n?: number, inputs?: (Partial<InputRecord> | null | undefined)[]): void;
@@ -115,6 +118,9 @@ export function createAutomation(): ZorvAutomation {
       drawGuard.before();
       renderScene(dt);
       drawGuard.after();
+    },
+    refresh(now: number) {
+      refreshDisplay(Number(now) || 0);
     },
     get events() { return eventLog.slice(); },
     snapshot() {

@@ -66,13 +66,23 @@ function labelAudioButton(): void {
 }
 
 function frame(now: number, automation: Automation): void {
+  if (automation.testing) {
+    // A driver steps and draws by itself; the clock stays current for when it lets go.
+    previous = now;
+  } else {
+    refresh(now);
+  }
+  requestAnimationFrame((t) => frame(t, automation));
+}
+
+/**
+ * One refresh of the display at time `now` (ms): the steps that are due, the music's scene and
+ * the drawing. The display's callback runs it; a driver may run it with refresh times of its own.
+ */
+export function refresh(now: number): void {
   let dt = previous < 0 ? 0 : (now - previous) / 1000;
   dt = Math.min(MAX_DT, Math.max(0, dt));
   previous = now;
-  if (automation.testing) {
-    requestAnimationFrame((t) => frame(t, automation));
-    return;
-  }
   shell.globalTime += dt;
   shell.fps += (1 / Math.max(dt, 0.001) - shell.fps) * 0.03;
 
@@ -105,7 +115,6 @@ function frame(now: number, automation: Automation): void {
   renderScene(dt);
   drawGuard.after();
   shell.frameCounter++;
-  requestAnimationFrame((t) => frame(t, automation));
 }
 
 export function startFrameLoop(automation: Automation): void {

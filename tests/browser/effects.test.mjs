@@ -190,7 +190,7 @@ describe('effects', () => {
     { name: 'heraclitus-eyes', char: 3, key: 'special', at: 4, want: (r) => r.some((x) => x.colour === '#ff3a16') },
     { name: 'plato-astral', char: 4, key: 'special', at: 6, want: (r) => r.filter((x) => x.mesh === 'ghost').length === 3 },
     { name: 'socrates-hemlock', char: 5, key: 'special', at: 2, want: (r, items) => items.filter((p) => p.colour === '#7ee36e' || p.colour === '#3fb04a').length >= 15 },
-    { name: 'plotinus-emanation', char: 8, key: 'special', at: 20, want: (r) => r.some((x) => x.colour === '#e7dcff') },
+    { name: 'plotinus-emanation', char: 8, key: 'special', at: 'projectile', gap: 5, want: (r) => r.some((x) => x.colour === '#e7dcff') },
     { name: 'plotinus-super', char: 8, key: 'super', at: 0, want: (r) => r.some((x) => x.mesh === 'orb' && x.colour === '#ffffff') },
     { name: 'julian-sun', char: 9, key: 'special', at: 0, want: (r) => r.some((x) => x.colour === '#ffd35c') },
     { name: 'marcus-parry', char: 10, key: 'special', at: null, want: (r) => r.some((x) => x.colour === '#ffe3a0') },
@@ -198,15 +198,15 @@ describe('effects', () => {
     { name: 'thoth-super', char: 11, key: 'super', at: 0, want: (r) => r.some((x) => x.colour === '#e8efff') },
   ];
 
-  test('each fighter\'s signature effect is drawn mid-move', { todo: 'the emanation window is not yet caught at its frame' }, async () => {
+  test('each fighter\'s signature effect is drawn mid-move', async () => {
     for (const s of SIGNATURES) {
       await fight('aegean', s.char, s.char === 4 ? 6 : 4, s.gap ?? 1.6);
       const records = await page.evaluate(([key, at]) => {
         const g = ZORV.game;
         const f = g.fighters[0];
         if (!g.beginAttack(0, key)) return null;
-        // A parry window opens at its own first frame; a thrown sign is drawn once it flies; the
-        // others run to `at` after the start.
+        // A parry window opens at its own first frame; a thrown sign or an emanation is drawn
+        // once it flies; the others run to `at` after the start.
         if (at === 'projectile') {
           for (let k = 0; k < 200 && g.projectiles.length === 0; k++) ZORV.step(1);
         } else {

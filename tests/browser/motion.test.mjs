@@ -16,27 +16,6 @@ before(async () => {
   server = await servePage();
   browser = await launchBrowser();
   const context = await browser.newContext({ viewport: { width: 256, height: 144 } });
-  // Display refreshes on demand: while `manual` is set, the frame loop's next frame waits in a
-  // queue until the test runs it with a time stamp of its choosing.
-  await context.addInitScript(() => {
-    const real = window.requestAnimationFrame.bind(window);
-    const queue = [];
-    window.__refresh = {
-      manual: false,
-      run(now) {
-        const due = queue.splice(0);
-        for (const cb of due) cb(now);
-        return due.length;
-      },
-    };
-    window.requestAnimationFrame = (cb) => {
-      if (window.__refresh.manual) {
-        queue.push(cb);
-        return 0;
-      }
-      return real(cb);
-    };
-  });
   const opened = await openReadyPage(context, server.url);
   page = opened.page;
   errors = opened.errors;
@@ -161,39 +140,30 @@ test('a jump filmed at 144 Hz and at 60 Hz', async () => {
   }
 });
 
-// Marked todo: driving the real loop through the hand-run refresh queue does not reliably reach
-// the loop's own frame yet (see the issue note); the checks run and report, but do not fail the suite.
-describe('the frame loop at a display\'s refresh rate', { todo: 'hand-run refreshes do not reliably reach the frame loop yet' }, () => {
-  // Runs the real frame loop for `frames` refreshes at `hz` with p1 walking (keyboard), and
-  // reports per refresh the steps run, the fraction drawn and the drawn pelvis.
+describe('the frame loop at a display\'s refresh rate', () => {
+  // Runs the real frame loop for `frames` refreshes at `hz` (ZORV.refresh with made-up refresh
+  // times) with p1 walking (keyboard), and reports per refresh the steps run, the fraction drawn
+  // and the drawn pelvis.
   async function drive(hz, frames, setup = () => {}) {
     await page.evaluate((saved) => {
       ZORV.adoptState(saved);
       ZORV.step(1);
-      window.__refresh.manual = true;
     }, fightState);
     await page.evaluate(setup);
     await page.keyboard.down('KeyD');
-    const out = await page.evaluate(async ({ hz, frames }) => {
+    const out = await page.evaluate(({ hz, frames }) => {
       const g = ZORV.game;
-      // Let every frame already scheduled with the real clock (the loop's and other features')
-      // arrive in the queue: a while of real time, running what has arrived.
-      for (let k = 0; k < 40; k++) {
-        await new Promise((r) => setTimeout(r, 25));
-        window.__refresh.run(0);
-      }
-      ZORV.testing = false;
       // A paused refresh empties the loop's accumulator; the next puts 0.3 of a step in it, so
       // that no refresh falls on a step boundary.
       const t0 = 1e6;
       g.paused = true;
-      window.__refresh.run(t0);
+      ZORV.refresh(t0);
       g.paused = false;
-      window.__refresh.run(t0 + 5);
+      ZORV.refresh(t0 + 5);
       const rows = [];
       for (let k = 1; k <= frames; k++) {
         const before = g.frame;
-        window.__refresh.run(t0 + 5 + (k * 1000) / hz);
+        ZORV.refresh(t0 + 5 + (k * 1000) / hz);
         rows.push({
           steps: g.frame - before,
           alpha: ZORV_MOTION.alpha,
@@ -202,9 +172,6 @@ describe('the frame loop at a display\'s refresh rate', { todo: 'hand-run refres
           phase: g.phase,
         });
       }
-      ZORV.testing = true;
-      window.__refresh.manual = false;
-      window.__refresh.run(performance.now());
       return rows;
     }, { hz, frames });
     await page.keyboard.up('KeyD');

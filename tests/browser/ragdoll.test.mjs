@@ -52,6 +52,9 @@ async function film(saved, { gap = 0.9, hp = null, meter = null, steps, every, i
   return page.evaluate(({ saved, gap, hp, meter, steps, every, attacker, inputsSrc }) => {
     const inputsOf = new Function('step', `return (${inputsSrc})(step);`);
     ZORV.adoptState(saved);
+    // Every step is posed by the film itself, so frames are drawn from the record as it stands
+    // (a drawing between two steps would pose the rig a fraction of a step back).
+    ZORV_MOTION.standAside(true);
     const g = ZORV.game;
     const [a, d] = [g.fighters[attacker], g.fighters[1 - attacker]];
     a.x = (attacker === 0 ? -0.5 : 0.5) * gap;
@@ -101,6 +104,7 @@ async function film(saved, { gap = 0.9, hp = null, meter = null, steps, every, i
       if (step % every === 0) drawn();
       ZORV.step(1, inputsOf(step));
     }
+    ZORV_MOTION.standAside(false);
     return strip.convertToBlob({ type: 'image/png' }).then(async (blob) => {
       const bytes = new Uint8Array(await blob.arrayBuffer());
       let text = '';
@@ -158,7 +162,7 @@ describe('falling, lying and getting up', () => {
     assert.ok(shots.some((s) => s.getup[1]), 'the get-up routine runs');
   });
 
-  test('a K.O. fall', { todo: 'the filmstrip poses every step and draws every tenth; the in-between shift now draws the rig a fraction of a step back, which restarts the fall' }, async () => {
+  test('a K.O. fall', async () => {
     const { png, shots } = await film(saved, {
       gap: 0.6, hp: 1, steps: 120, every: 10, inputs: (s) => (s === 0 ? [{ actions: ['rise'] }, null] : [null, null]),
     });
@@ -169,7 +173,7 @@ describe('falling, lying and getting up', () => {
     assert.ok(kinds.length > 0 && kinds.every((k) => k === kinds[0]), `one fall (${kinds.join(' ')})`);
   });
 
-  test('a tech roll', { todo: 'the filmstrip poses every step and draws every tenth; the in-between shift now draws the rig a fraction of a step back, which restarts the fall' }, async () => {
+  test('a tech roll', async () => {
     const { png, shots } = await film(saved, {
       gap: 0.6, steps: 110, every: 10,
       inputs: (s) => (s === 0 ? [{ actions: ['rise'] }, null] : [null, s > 4 ? { actions: ['lp'] } : null]),

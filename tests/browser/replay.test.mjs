@@ -106,7 +106,7 @@ describe('K.O. replay', () => {
     assert.equal(done.phase, 'victory');
   });
 
-  test('Enter skips a running replay straight to the victory', { todo: 'a second knockout in the same page did not start a replay in its last run; cause not found yet' }, async () => {
+  test('Enter skips a running replay straight to the victory', async () => {
     await knockout();
     const playing = await stepUntil('r.active !== null || g.phase !== "ending"');
     assert.ok(playing.active);

@@ -4,7 +4,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
-import { launchBrowser, outputPath, servePage, sleep } from '../support/harness.mjs';
+import { launchBrowser, outputPath, servePage, sleep, unlockRoster } from '../support/harness.mjs';
 import { installSoundLab } from '../support/sound_lab.mjs';
 
 let server;
@@ -18,6 +18,7 @@ before(async () => {
   page = await browser.newPage({ viewport: { width: 960, height: 540 } });
   page.on('pageerror', (e) => errors.push(e));
   await page.addInitScript(() => localStorage.clear());
+  await unlockRoster(page);
   await page.addInitScript(installSoundLab);
   await page.goto(server.url);
   await page.waitForFunction(() => window.ZORV_ERROR || (window.ZORV && ZORV.diagnostics().ready), null, { timeout: 240000 });
@@ -381,11 +382,15 @@ describe('live music', () => {
       const count = () => [...B.history, B.current, ...B.waiting].filter((c) => c && c.big === 'ROUND I').length;
       const before = count();
       s.tone = () => { throw new Error('broken cue'); };
+      // Without the introduction the round call is shown at once (dialogue would hold it).
+      const cinematics = ZORV.game.cinematics;
+      ZORV.game.cinematics = false;
       try {
         ZORV.start('local');
         return { before, after: count() };
       } finally {
         delete s.tone;
+        ZORV.game.cinematics = cinematics;
       }
     });
     assert.ok(rounds.after > rounds.before, `ROUND I cards ${rounds.before} → ${rounds.after}`);

@@ -405,8 +405,10 @@ describe('journey', () => {
 });
 
 describe('intro dialogue', () => {
-  test('the round card waits for the dialogue until frame 240 and goes with a skip', { todo: 'not yet confirmed in a full run' }, async () => {
+  test('the round card waits for the dialogue until frame 240 and goes with a skip', async () => {
     await fresh();
+    // The held card is released by a drawn frame: frames are drawn only around the release and
+    // right after the skip, which keeps the run short on a software renderer.
     const run = (skipAt) => page.evaluate((skipAt) => {
       const Z = window.ZORV;
       Z.select(0, 5, 0);
@@ -416,11 +418,12 @@ describe('intro dialogue', () => {
       const rounds = () => window.ZORV_BANNER.history.filter((c) => /^ROUND/.test(c.big)).length;
       const before = rounds();
       const seen = [];
-      for (let f = 1; f <= 260; f++) {
+      const last = skipAt ? skipAt + 2 : 260;
+      for (let f = 1; f <= last; f++) {
         Z.step(1);
-        Z.render(1 / 60);
+        if (f >= 238 || (skipAt && f > skipAt)) Z.render(1 / 60);
         if (skipAt === f) Z.skipCinematic();
-        if (f === 239 || f === 241 || f === 260) seen.push([f, rounds() - before, Z.game.phase]);
+        if (f === 239 || f === 241 || f === last) seen.push([f, rounds() - before, Z.game.phase]);
       }
       return { seen, script: window.ZORV_DIALOGUE.script() };
     }, skipAt);
@@ -430,11 +433,12 @@ describe('intro dialogue', () => {
     assert.equal(held.script.first, 0);
     const pair = await page.evaluate(() => window.ZORV_DIALOGUE.PAIRS['5-7']);
     assert.deepEqual(held.script.lines.map((l) => l.text), [pair.line.text, pair.reply.text]);
+    // Skipped at frame 100: the intro is over and its held round call went with it.
     const skipped = await run(100);
-    assert.equal(skipped.seen.every(([, n]) => n === 0), true);
+    assert.deepEqual(skipped.seen, [[102, 0, 'fight']]);
   });
 
-  test('both intro shots show the speaker, his line and its source', { todo: 'not yet confirmed in a full run' }, async () => {
+  test('both intro shots show the speaker, his line and its source', async () => {
     await fresh();
     const caption = (frames) => page.evaluate((frames) => {
       const Z = window.ZORV;

@@ -2,29 +2,13 @@
 // frame, and the replay and photo cameras.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "modes/replay.h"
 #include "sim/geometry.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/native/alloc_count.h"
 
 namespace zorv::replay {
 namespace {
@@ -40,9 +24,9 @@ struct Rig {
     bool measure = false;
 
     Rig() : game([this](const GameEvent& e) {
-                     counting = measure;
+                     testing::setCounting(measure);
                      replay.onEvent(e);
-                     counting = false;
+                     testing::setCounting(false);
                  }, 11) {
         game.endingHold = &replay;
         replay.setEventOut(
@@ -316,19 +300,19 @@ TEST(ReplayRecorder, RecordingAFullRingDoesNotAllocate) {
             p1.actions.clear();
             if (i % 13 == 0) p1.add(Action::rp);
             r.game.step(p1, InputRecord{});
-            counting = r.measure;
+            testing::setCounting(r.measure);
             r.replay.afterStep(r.game);
-            counting = false;
+            testing::setCounting(false);
         }
     };
     run(700);  // past 260: every slot of the ring has been filled once
     ASSERT_EQ(r.game.phase, "fight");
     ASSERT_EQ(r.replay.recorder.length(), Recorder::kCapacity);
-    allocations = 0;
+    testing::resetAllocationCount();
     r.measure = true;
     run(600);
     r.measure = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(testing::allocationsCounted(), 0);
     EXPECT_GT(r.replay.recorder.eventCount(), 0u);
 }
 

@@ -3,28 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "sim/fight_game.h"
 #include "sim/geometry.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-// Replaces the global allocation functions of the test program to count allocations. GCC cannot
-// see that new and delete are replaced together here.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/native/alloc_count.h"
 
 namespace zorv {
 namespace {
@@ -48,11 +30,11 @@ TEST(StepAllocation, FightStepsDoNotAllocate) {
     // their records take their text storage once.
     run(600);
     ASSERT_GT(game.fighters[1].atkId, 0);
-    allocations = 0;
-    counting = true;
-    run(600);
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    {
+        const testing::CountAllocations counted;
+        run(600);
+        EXPECT_EQ(counted.count(), 0);
+    }
     EXPECT_EQ(game.phase, "fight");
 }
 
@@ -88,11 +70,11 @@ TEST(StepAllocation, ExchangesOfBlowsDoNotAllocate) {
     ASSERT_NE(game.fighters[0].lastMove, "READY");
     ASSERT_NE(game.fighters[1].lastMove, "READY");
     const double contacts = game.stats.hits + game.stats.blocks;
-    allocations = 0;
-    counting = true;
-    script(120, 1500);
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    {
+        const testing::CountAllocations counted;
+        script(120, 1500);
+        EXPECT_EQ(counted.count(), 0);
+    }
     EXPECT_GT(game.stats.hits + game.stats.blocks, contacts + 10);
     EXPECT_EQ(game.phase, "fight");
 }
@@ -134,12 +116,12 @@ TEST(StepAllocation, GrapplesSpecialsAndProjectilesDoNotAllocate) {
         }
     };
     script(0, 2000);
-    allocations = 0;
     grappleSteps = projectileSteps = 0;
-    counting = true;
-    script(2000, 3000);
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    {
+        const testing::CountAllocations counted;
+        script(2000, 3000);
+        EXPECT_EQ(counted.count(), 0);
+    }
     EXPECT_GT(grappleSteps, 100);
     EXPECT_GT(projectileSteps, 100);
     EXPECT_EQ(game.phase, "fight");

@@ -2,11 +2,8 @@
 // windows, the guard aura, the ring filter, the pools and the separation from the simulation.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
-#include <cstdlib>
 #include <map>
-#include <new>
 #include <string>
 
 #include "sim/events.h"
@@ -14,20 +11,7 @@
 #include "sim/moves.h"
 #include "sim/state.h"
 #include "stages/effects.h"
-
-namespace {
-std::atomic<bool> counting{false};
-std::atomic<long> allocations{0};
-}  // namespace
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (counting.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/native/alloc_count.h"
 
 namespace zorv::fx {
 namespace {
@@ -615,11 +599,11 @@ TEST(EffectsBudget, BusyFramesAllocateNothingAfterWarmUp) {
         }
     };
     frames(300);
-    allocations = 0;
-    counting = true;
-    frames(300);
-    counting = false;
-    EXPECT_EQ(allocations.load(), 0);
+    {
+        const testing::CountAllocations counted;
+        frames(300);
+        EXPECT_EQ(counted.count(), 0);
+    }
     EXPECT_EQ(fx.surface().size(), Effects::kSurface);
     EXPECT_EQ(fx.droppedRecords, 0);
 }
