@@ -69,8 +69,9 @@ struct PoseCaptures {
     std::array<StaffCapture, 2> staff;
 };
 
-// A capture may decide contacts for two frames after it was drawn.
-inline bool captureFresh(double frame, double stamp) { return frame - stamp <= 2; }
+// A capture may decide contacts for two frames after it was drawn. One stamped after `frame`
+// was drawn in an earlier match (frames count from zero again) and is stale.
+inline bool captureFresh(double frame, double stamp) { return stamp <= frame && frame - stamp <= 2; }
 
 struct OverlapResult {
     bool hit = false;

@@ -394,10 +394,13 @@ TEST(HitTest, DrawnPosesDecideWhenBothAreFresh) {
     poses.limbs[0].hasPrev = true;
     EXPECT_TRUE(overlapTest(p.f, p.o, jab, frame, &poses).hit);
 
-    // A capture three frames old is stale: the analytic test decides again.
-    poses.limbs[0] = stickFigure(0, 1, frame - 3);
-    EXPECT_TRUE(hitsWhileActive(p.f, p.o, jab, &poses));
-    EXPECT_FALSE(overlapTest(p.f, p.o, jab, frame, &poses).drawn);
+    // A capture three frames old is stale, and so is one from a later frame of an earlier
+    // match (arms hanging, it would make the jab miss): the analytic test decides again.
+    for (const double stamp : {frame - 3, frame + 600}) {
+        poses.limbs[0] = stickFigure(0, 1, stamp);
+        EXPECT_TRUE(hitsWhileActive(p.f, p.o, jab, &poses)) << stamp;
+        EXPECT_FALSE(overlapTest(p.f, p.o, jab, frame, &poses).drawn) << stamp;
+    }
 }
 
 TEST(HitTest, ThothsStaffReachesPastHisHand) {
