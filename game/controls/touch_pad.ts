@@ -74,6 +74,9 @@ export class TouchPad {
   }
 
   pressFace(face: Face): void {
+    // A press outside play is not taken at all: its delayed single could otherwise land in the
+    // fight that starts a moment later.
+    if (!this.accepts()) return;
     const now = this.clock.now();
     let partner: Face | null = null;
     let closest = Infinity;
@@ -109,6 +112,7 @@ export class TouchPad {
       return;
     }
     if (dir === 'down') this.downPointer = true;
+    if (!this.accepts()) return;
     const now = this.clock.now();
     const last = this.lastTap[dir];
     if (last !== undefined && now - last > BOUNCE_MS && now - last <= DOUBLE_TAP_MS) {

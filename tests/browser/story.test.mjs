@@ -20,6 +20,8 @@ async function ready() {
     null, { timeout: 180000 });
   await page.evaluate(() => {
     window.ZORV.testing = true;
+    // Software WebGL: the low-quality path keeps the drawn intro close-ups cheap.
+    window.ZORV.setQuality(false);
     window.__notices = [];
     const line = document.getElementById('toast');
     new MutationObserver(() => { if (line.textContent) window.__notices.push(line.textContent); })

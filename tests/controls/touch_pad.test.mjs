@@ -164,6 +164,17 @@ test('merge: left and right, actions appended, nothing outside play, at most 18 
   const next = rec();
   pad.merge(next, true);
   assert.deepEqual(next.actions, [], 'never reaches the next fight');
+  // Pressed on a menu screen moments before play begins: its delayed single is not taken either.
+  let playing = false;
+  pad.accepts = () => playing;
+  pad.pressFace('y');
+  pad.pressDirection('up');
+  clock.advance(30);
+  playing = true;
+  clock.advance(300);
+  const started = rec();
+  pad.merge(started, true);
+  assert.deepEqual([started.actions, started.jump], [[], false], 'a press from the menu lands in no fight');
 
   for (let i = 0; i < 25; i++) { pad.pressFace(i % 2 ? 'a' : 'x'); clock.advance(150); pad.releaseFace('a'); pad.releaseFace('x'); }
   assert.equal(pad.pending.length, 18);
