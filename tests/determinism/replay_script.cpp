@@ -1,7 +1,8 @@
 // Plays a scripted match (see scripts.mjs for the format) natively and prints the state
 // checksum of every 30th step: "<step> <checksum>" per line. With --frame-table it prints a
-// character's measured frame table as JSON instead.
-//   replay_script <script-file>
+// character's measured frame table as JSON instead; with --state-at it prints the whole saved
+// state after that step (for finding the field where two builds part).
+//   replay_script <script-file> [--state-at <step>]
 //   replay_script --frame-table <roster-index>
 #include <cstdio>
 #include <cstdlib>
@@ -26,14 +27,8 @@ zorv::InputRecord parseInput(const std::string& text) {
     r.jump = flags & 1;
     r.guard = flags & 2;
     r.blockAll = flags & 4;
-    if (actions != "-") {
-        std::istringstream list(actions);
-        std::string name;
-        while (std::getline(list, name, ',')) {
-            const int code = zorv::actionCode(name);
-            if (code >= 0) r.actions.push_back(code);
-        }
-    }
+    // Read as the page's bindings read a record's action list.
+    if (actions != "-") zorv::addActionList(r, actions);
     return r;
 }
 
@@ -44,10 +39,12 @@ int main(int argc, char** argv) {
         std::printf("%s\n", zorv::frameTableJson(zorv::buildFrameTable(std::atof(argv[2]))).c_str());
         return 0;
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: replay_script <script-file>\n");
+    const bool stateAt = argc == 4 && std::string(argv[2]) == "--state-at";
+    if (argc != 2 && !stateAt) {
+        std::fprintf(stderr, "usage: replay_script <script-file> [--state-at <step>]\n");
         return 2;
     }
+    const int stateStep = stateAt ? std::atoi(argv[3]) : -1;
     std::ifstream file(argv[1]);
     std::string mode;
     int cinematics = 1;
@@ -80,7 +77,11 @@ int main(int argc, char** argv) {
         const auto bar = line.find('|');
         if (bar == std::string::npos) continue;
         game.step(parseInput(line.substr(0, bar)), parseInput(line.substr(bar + 1)));
-        if (++step % 30 == 0) {
+        if (++step == stateStep) {
+            std::printf("%s\n", zorv::saveState(game).c_str());
+            return 0;
+        }
+        if (stateStep < 0 && step % 30 == 0) {
             std::printf("%d %016llx\n", step, static_cast<unsigned long long>(zorv::stateChecksum(game)));
         }
     }
