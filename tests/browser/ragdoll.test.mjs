@@ -25,6 +25,8 @@ before(async () => {
   await page.evaluate(() => {
     ZORV.testing = true;
     ZORV.setQuality(false);
+    // The films are of the live fall: a K.O. replay would draw the recorded fight instead.
+    ZORV_REPLAY.enabled = false;
   });
 });
 
@@ -162,7 +164,7 @@ describe('falling, lying and getting up', () => {
     assert.ok(shots.some((s) => s.getup[1]), 'the get-up routine runs');
   });
 
-  test('a K.O. fall', { todo: 'with the in-between frames standing aside the fall no longer restarts, but a fighter down at the tenth drawn frame is still posed without a ragdoll here; cause not found yet' }, async () => {
+  test('a K.O. fall', async () => {
     const { png, shots } = await film(saved, {
       gap: 0.6, hp: 1, steps: 120, every: 10, inputs: (s) => (s === 0 ? [{ actions: ['rise'] }, null] : [null, null]),
     });
@@ -173,7 +175,7 @@ describe('falling, lying and getting up', () => {
     assert.ok(kinds.length > 0 && kinds.every((k) => k === kinds[0]), `one fall (${kinds.join(' ')})`);
   });
 
-  test('a tech roll', { todo: 'with the in-between frames standing aside the fall no longer restarts, but a fighter down at the tenth drawn frame is still posed without a ragdoll here; cause not found yet' }, async () => {
+  test('a tech roll', async () => {
     const { png, shots } = await film(saved, {
       gap: 0.6, steps: 110, every: 10,
       inputs: (s) => (s === 0 ? [{ actions: ['rise'] }, null] : [null, s > 4 ? { actions: ['lp'] } : null]),
