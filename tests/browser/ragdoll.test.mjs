@@ -101,12 +101,16 @@ async function film(saved, { gap = 0.9, hp = null, meter = null, steps, every, i
         getup: visuals.map((v) => v && v.getup),
       });
     };
-    for (let step = 0; step <= steps; step++) {
-      posed();
-      if (step % every === 0) drawn();
-      ZORV.step(1, inputsOf(step));
+    try {
+      for (let step = 0; step <= steps; step++) {
+        posed();
+        if (step % every === 0) drawn();
+        ZORV.step(1, inputsOf(step));
+      }
+    } finally {
+      // A failing film must not leave the next one drawn without in-between frames.
+      ZORV_MOTION.standAside(false);
     }
-    ZORV_MOTION.standAside(false);
     return strip.convertToBlob({ type: 'image/png' }).then(async (blob) => {
       const bytes = new Uint8Array(await blob.arrayBuffer());
       let text = '';
