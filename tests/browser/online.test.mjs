@@ -64,15 +64,22 @@ function script(side) {
   return `(f) => ({ x: ((f >> 4) % 3) - 1, y: 0, z: ${side} && f % 97 < 8 ? 1 : 0, actions: f % ${side ? 23 : 29} === 0 ? ['lp'] : [], guard: f % 41 < 6, jump: false, blockAll: false })`;
 }
 
-/** Steps both pages until both have run `frames` more frames; messages travel in between. */
+/**
+ * Steps both pages until both have run `frames` more frames; messages travel in between. A page
+ * whose match has finished is left alone while the other, a few frames behind, runs to its own end.
+ */
 async function run(frames) {
   const start = {
     host: await pages.host.page.evaluate(() => window.ZORV_ONLINE.frame()),
     guest: await pages.guest.page.evaluate(() => window.ZORV_ONLINE.frame()),
   };
+  const last = {};
+  const done = {};
+  const finished = (who) => done[who] || last[who] >= start[who] + frames;
   for (let idle = 0; idle < 400;) {
     let moved = false;
     for (const who of ['host', 'guest']) {
+      if (done[who]) continue;
       const f = await pages[who].page.evaluate(([code, target]) => {
         const input = (0, eval)(code);
         for (let i = 0; i < 6 && window.ZORV_ONLINE.frame() < target; i++) {
@@ -81,11 +88,11 @@ async function run(frames) {
         // A finished match ends the stepping: the lobby comes next.
         return document.body.classList.contains('online-match') ? window.ZORV_ONLINE.frame() : -1;
       }, [script(who === 'host' ? 0 : 1), start[who] + frames]);
-      if (f < 0) return;
-      if (f !== start[who + 'Last']) moved = true;
-      start[who + 'Last'] = f;
+      if (f < 0) done[who] = true;
+      if (f < 0 || f !== last[who]) moved = true;
+      last[who] = f;
     }
-    if (start.hostLast >= start.host + frames && start.guestLast >= start.guest + frames) return;
+    if (finished('host') && finished('guest')) return;
     idle = moved ? 0 : idle + 1;
     await sleep(moved ? 0 : 5);
   }
@@ -200,8 +207,7 @@ describe('online versus between two pages', () => {
     });
     for (let i = 0; i < 40; i++) {
       await run(60);
-      const phase = await pages.host.page.evaluate(() => window.ZORV.game.phase);
-      if (phase === 'match' || !(await online('host')).match) break;
+      if (!(await online('host')).match && !(await online('guest')).match) break;
     }
     for (const who of ['host', 'guest']) {
       await waitFor(who, () => window.ZORV_ONLINE.state.page === 'on-lobby' && !window.ZORV_ONLINE.state.match
