@@ -58,6 +58,75 @@ struct TextStorage {
 };
 constexpr std::size_t kReservedText = 64;
 
+// Visits the fields of a fighter record that drawing reads, paired with the same field of a
+// second record: everything but the command interpretation's bookkeeping (the input records, the
+// buffer, the command queue, the direction and button histories, the taps, the last press, the
+// throw window, the hit test's remembered attack), the training panel's frame data and the CPU's
+// perception. Those are most of the record's texts and none of them is drawn, so a snapshot or a
+// swap leaves them out. Both records are Fighters, so a member of one sits at the same offset in
+// the other.
+template <class Op>
+struct DrawnFields {
+    Fighter& a;
+    Fighter& b;
+    Op op;
+    template <class T> T& partner(T& field) {
+        const auto offset = reinterpret_cast<char*>(&field) - reinterpret_cast<char*>(&a);
+        return *reinterpret_cast<T*>(reinterpret_cast<char*>(&b) + offset);
+    }
+    template <class T> void operator()(const char*, T& field) { op(field, partner(field)); }
+    void operator()(const char*, InputRecord&) {}
+    void operator()(const char*, Nullable<Command>&) {}
+    void operator()(const char*, Nullable<ThrowWindow>&) {}
+    void operator()(const char*, Nullable<LastPress>&) {}
+    void operator()(const char*, Nullable<FrameData>&) {}
+    // The running attack is drawn; the attack remembered for the hit test (`preAtk`) is not.
+    void operator()(const char*, Nullable<Move>& move) {
+        if (&move != &a.preAtk) op(move, partner(move));
+    }
+    template <class T, std::size_t N> void operator()(const char*, FixedList<T, N>&) {}
+    template <class T, std::size_t N> void operator()(const char*, StringMap<T, N>&) {}
+};
+
+struct CopyFrom {
+    template <class T> void operator()(T& to, const T& from) const { to = from; }
+};
+struct Exchange {
+    template <class T> void operator()(T& x, T& y) const {
+        using std::swap;
+        swap(x, y);
+    }
+};
+
+// `to` takes what drawing reads of `from`; its other fields keep whatever they held.
+void copyDrawn(Fighter& to, const Fighter& from) {
+    DrawnFields<CopyFrom> v{to, const_cast<Fighter&>(from), {}};  // the source is only read
+    to.visit(v);
+}
+
+struct Reserve {
+    TextStorage& storage;
+    template <class T> void operator()(T& field, T&) const { storage("", field); }
+};
+
+// Room for the drawn fields' texts only: the others are never written in a snapshot.
+void reserveDrawn(Fighter& f, TextStorage& storage) {
+    DrawnFields<Reserve> v{f, f, {storage}};
+    f.visit(v);
+}
+
+// Copies the projectiles in flight only: a whole list would also copy every empty slot's texts.
+void copyProjectiles(FixedList<Projectile, 8>& to, const FixedList<Projectile, 8>& from) {
+    to.resize(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) to[i] = from[i];
+}
+
+// Exchanges what drawing reads of two records; doing it twice restores both exactly.
+void swapDrawn(Fighter& x, Fighter& y) {
+    DrawnFields<Exchange> v{x, y, {}};
+    x.visit(v);
+}
+
 double shorterAngle(double a, double b, double f) { return a + wrapAngle(b - a) * f; }
 
 void blendNumber(double& a, double b, double f) {
@@ -89,7 +158,7 @@ GameEvent EventNote::event() const {
 Recorder::Recorder() : ring_(kCapacity), events_(kEventCapacity) {
     TextStorage reserve{kReservedText};
     for (Snapshot& s : ring_) {
-        reserve("fighters", s.fighters);
+        for (Fighter& f : s.fighters) reserveDrawn(f, reserve);
         reserve("projectiles", s.projectiles);
     }
 }
@@ -114,8 +183,10 @@ void Recorder::record(const FightGame& game) {
     Snapshot& s = ring_[(head_ + count_) % kCapacity];
     s.visualFrame = game.visualFrame;
     s.viewYaw = game.viewYaw;
-    s.fighters = game.fighters;  // copy-assigned: the slot's texts keep their storage
-    s.projectiles = game.projectiles;
+    // Copy-assigned field by field: the slot's texts keep their storage.
+    copyDrawn(s.fighters[0], game.fighters[0]);
+    copyDrawn(s.fighters[1], game.fighters[1]);
+    copyProjectiles(s.projectiles, game.projectiles);
     ++count_;
 }
 
@@ -334,10 +405,10 @@ void Replay::frameAt(double t, Frame& out) const {
     const Snapshot& B = recorder.at(std::min(i + 1, n - 1));
     out.visualFrame = A.visualFrame + (B.visualFrame - A.visualFrame) * f;
     out.viewYaw = A.viewYaw;
-    out.projectiles = A.projectiles;
+    copyProjectiles(out.projectiles, A.projectiles);
     for (int k = 0; k < 2; ++k) {
         Fighter& o = out.fighters[k];
-        o = A.fighters[k];
+        copyDrawn(o, A.fighters[k]);
         const Fighter& b = B.fighters[k];
         const bool sameAttack = o.attack.present == b.attack.present && (!o.attack.present || o.attack->key == b.attack->key);
         if (o.state != b.state || !sameAttack) continue;
@@ -379,7 +450,8 @@ FrameSwap::FrameSwap(FightGame& game, Frame& frame) : game_(game), frame_(frame)
 FrameSwap::~FrameSwap() { exchange(); }
 
 void FrameSwap::exchange() {
-    std::swap(game_.fighters, frame_.fighters);
+    swapDrawn(game_.fighters[0], frame_.fighters[0]);
+    swapDrawn(game_.fighters[1], frame_.fighters[1]);
     std::swap(game_.projectiles, frame_.projectiles);
     std::swap(game_.visualFrame, frame_.visualFrame);
     std::swap(game_.viewYaw, frame_.viewYaw);

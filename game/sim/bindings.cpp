@@ -88,7 +88,13 @@ public:
 
     std::string snapshot() const { return zorv::snapshotJson(game_); }
     std::string saveState() const { return zorv::saveState(game_); }
-    std::string adoptState(const std::string& json) { return zorv::tryAdoptState(game_, json); }
+    // An adopted state is a jump in time: the displayed game's recording belongs to another
+    // timeline, so it starts over and a replay that was playing ends where it stands.
+    std::string adoptState(const std::string& json) {
+        std::string error = zorv::tryAdoptState(game_, json);
+        if (error.empty() && displayed()) zorv::replay::pageReplay().onNewRound();
+        return error;
+    }
 
     std::string checksum() const {
         char text[17];

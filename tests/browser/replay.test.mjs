@@ -118,6 +118,22 @@ describe('K.O. replay', () => {
     assert.equal(next.phase, 'victory');
     assert.equal(next.replaying, false);
   });
+
+  test('a state adopted while a replay plays ends it, and the recording starts over', async () => {
+    await knockout();
+    const playing = await stepUntil('r.active !== null || g.phase !== "ending"');
+    assert.ok(playing.active);
+    const adopted = await page.evaluate(() => {
+      ZORV.adoptState(ZORV.saveState());
+      return { active: ZORV_REPLAY.active, length: ZORV_REPLAY.buffer.length, koAt: ZORV_REPLAY.koAt };
+    });
+    assert.deepEqual(adopted, { active: null, length: 0, koAt: -1 });
+    // With nothing recorded the ending goes on to the victory without a second replay.
+    const next = await stepUntil('g.phase !== "ending" || r.active !== null', 300);
+    assert.equal(next.active, null);
+    assert.equal(next.replaying, false);
+    assert.equal(next.phase, 'victory');
+  });
 });
 
 function photoState() {

@@ -77,7 +77,22 @@ measure('wasm step with the CPU on HARD (scripted player vs CPU)', N, scriptedPl
     const cpu = process.cpuUsage(c0);
     console.log(`${label}: ${ns.toFixed(0)} ns (process time ${(((cpu.user + cpu.system) * 1000) / n).toFixed(0)} ns)`);
   };
-  time('wasm step, plain', N, (i) => { walk(i); sim.step(); sim.drainEvents(); });
+  time('wasm step of the displayed game, plain (recorded for the K.O. replay)', N, (i) => { walk(i); sim.step(); sim.drainEvents(); });
+  {
+    // The same walk in a game that is not displayed: nothing recorded, no observers.
+    const side = new engine.Sim(7);
+    side.setGameField('cinematics', 'false');
+    side.start('local', 6, 2, 4, 5);
+    side.finishIntro();
+    time('wasm step of a game not displayed (no recording)', N, (i) => {
+      const x = (i >> 6) & 1 ? 1 : -1;
+      side.setInput(0, x, 0, 0, false, false, false, '');
+      side.setInput(1, -x, 0, 0, false, false, false, '');
+      side.step();
+      side.drainEvents();
+    });
+    side.delete();
+  }
   time('wasm step inside the in-between snapshots', N, (i) => {
     walk(i);
     engine.motionBeforeStep();

@@ -67,6 +67,14 @@ void BM_RecordStep(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordStep);
 
+// The snapshot alone, without notes.
+void BM_SnapshotStep(benchmark::State& state) {
+    Match m;
+    m.warm(600);
+    for (auto _ : state) m.replay.afterStep(m.game);
+}
+BENCHMARK(BM_SnapshotStep);
+
 void BM_PrepareReplayFrame(benchmark::State& state) {
     Match m;
     m.warm(600);

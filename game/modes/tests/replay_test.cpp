@@ -8,6 +8,7 @@
 
 #include "modes/replay.h"
 #include "sim/geometry.h"
+#include "sim/state.h"
 #include "support/native/alloc_count.h"
 
 namespace zorv::replay {
@@ -274,16 +275,41 @@ TEST(ReplayDraw, InterpolatedFrameAndSwap) {
     EXPECT_EQ(f.viewYaw, 0.3);
     EXPECT_EQ(f.fighters[1].x, 2);  // a change of state shows A as it is
 
-    const double liveX = r.game.fighters[0].x;
-    const std::string livePhase = r.game.phase;
+    // The swap exchanges only what drawing reads; swapping back leaves the live game exactly as
+    // it was, down to its input histories.
+    const std::string live = zorv::saveState(r.game);
     {
         FrameSwap swap(r.game, f);
         EXPECT_EQ(r.game.phase, "fight");
         EXPECT_DOUBLE_EQ(r.game.fighters[0].x, 1.25);
         EXPECT_EQ(r.game.viewYaw, 0.3);
     }
-    EXPECT_EQ(r.game.fighters[0].x, liveX);
-    EXPECT_EQ(r.game.phase, livePhase);
+    EXPECT_EQ(zorv::saveState(r.game), live);
+}
+
+TEST(ReplayRecorder, ASnapshotCarriesWhatDrawingReads) {
+    Rig r;
+    r.game.cinematics = false;
+    r.game.start("local");
+    InputRecord p1;
+    p1.add(Action::rp);
+    r.game.fighters[0].x = -0.5;
+    r.game.fighters[1].x = 0.5;
+    r.game.step(p1, InputRecord{});
+    r.steps(3);  // mid-punch
+    const Fighter& live = r.game.fighters[0];
+    ASSERT_TRUE(live.attack);
+    const Fighter& shot = r.replay.recorder.at(r.replay.recorder.length() - 1).fighters[0];
+    EXPECT_EQ(shot.state, live.state);
+    EXPECT_EQ(shot.stateTime, live.stateTime);
+    ASSERT_TRUE(shot.attack);
+    EXPECT_EQ(shot.attack->key, live.attack->key);
+    EXPECT_EQ(shot.attack->anim, live.attack->anim);
+    EXPECT_EQ(shot.attack->recovery, live.attack->recovery);
+    EXPECT_EQ(shot.attackFrame, live.attackFrame);
+    EXPECT_EQ(shot.x, live.x);
+    EXPECT_EQ(shot.yaw, live.yaw);
+    EXPECT_EQ(shot.hp, live.hp);
 }
 
 TEST(ReplayRecorder, RecordingAFullRingDoesNotAllocate) {
