@@ -318,6 +318,24 @@ val fightersVisuals() {
         } else {
             o.set("getup", val::null());
         }
+        // The props drawn this frame and Thoth's stored staff segment.
+        val props = val::array();
+        for (const zorv::fighter::DrawnProp& p : v.props()) {
+            val e = val::object();
+            e.set("name", std::string(p.name));
+            e.set("scale", p.scale);
+            props.call<void>("push", e);
+        }
+        o.set("props", props);
+        if (const auto& staff = v.props().staff()) {
+            val s = val::object();
+            s.set("from", val::array(std::vector<double>{staff->from.x, staff->from.y, staff->from.z}));
+            s.set("to", val::array(std::vector<double>{staff->to.x, staff->to.y, staff->to.z}));
+            s.set("frame", staff->frame);
+            o.set("staff", s);
+        } else {
+            o.set("staff", val::null());
+        }
         return o;
     });
 }

@@ -186,6 +186,8 @@ export interface EngineModule {
     id: number; palette: number; complete: boolean; keyedWeight: number;
     ragdoll: { kind: string; age: number; asleep: boolean } | null;
     getup: { face: 'up' | 'down' } | null;
+    props: { name: string; scale: number }[];
+    staff: { from: number[]; to: number[]; frame: number } | null;
   } | null)[];
   groundMoves(): string[];
   groundSpline(keys: [number, number | Vec3][], t: number): number | Vec3 | null;

@@ -43,6 +43,10 @@ export interface VisualView {
   /** The same palette as unit dual quaternions, real and dual parts (25 × 4 floats each). */
   readonly dqr: Float32Array | null;
   readonly dqd: Float32Array | null;
+  /** The hand props drawn this frame: "chalice", "draught" or "staff", with the grow scale. */
+  readonly props: readonly { readonly name: string; readonly scale: number }[];
+  /** Thoth's drawn staff segment (foot to just past the head) and the frame it was drawn on. */
+  readonly staff: { readonly from: number[]; readonly to: number[]; readonly frame: number } | null;
 }
 
 /** An object whose property per key is read from `read` at the moment of access. */
@@ -95,6 +99,8 @@ export function visualsView(): (VisualView | null)[] {
     keyedWeight: v.keyedWeight,
     ragdoll: v.ragdoll && Object.freeze({ ...v.ragdoll }),
     getup: v.getup && Object.freeze({ ...v.getup }),
+    props: Object.freeze(v.props.map((p) => Object.freeze({ ...p }))),
+    staff: v.staff && Object.freeze({ ...v.staff }),
     get bones() { return engine.fightersPalette(slot, 'bones'); },
     get dqr() { return engine.fightersPalette(slot, 'dqr'); },
     get dqd() { return engine.fightersPalette(slot, 'dqd'); },

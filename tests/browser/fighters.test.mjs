@@ -87,4 +87,70 @@ describe('fighters on screen', () => {
       }
     });
   }
+
+  // Last: it starts a match of its own. Socrates drinks the hemlock from his chalice and Thoth
+  // carries his staff, then thrusts it; the drawn staff segment is what the hit test reads.
+  test('the chalice at Socrates\'s lips and Thoth\'s staff', async () => {
+    const shoot = async (name) => page.screenshot({ path: outputPath(`fighters-${name}.png`), timeout: 120000 });
+    const setup = await page.evaluate(() => {
+      ZORV.select(0, 5);
+      ZORV.select(1, 11);
+      ZORV.start('local');
+      ZORV.skipCinematic();
+      for (let k = 0; k < 900 && ZORV.game.phase !== 'fight'; k++) ZORV.step(1);
+      const g = ZORV.game;
+      g.fighters[0].x = -0.75;
+      g.fighters[1].x = 0.75;
+      for (const f of g.fighters) f.z = 0;
+      ZORV_FIGHTERS.look([0.9, 1.9, 2.4], [0.6, 1.5, 0]);
+      ZORV.render(1 / 60);
+      const v = ZORV.visuals[1];
+      return { phase: g.phase, frame: g.frame, props: v.props, staff: v.staff, none: ZORV.visuals[0].props };
+    });
+    assert.equal(setup.phase, 'fight');
+    assert.deepEqual(setup.props, [{ name: 'staff', scale: 1 }]);
+    assert.deepEqual(setup.none, []);
+    assert.equal(setup.staff.frame, setup.frame);
+    assert.ok(setup.staff.to[1] - setup.staff.from[1] > 1.0, 'carried upright');
+    await shoot('staff-carried');
+
+    const drink = await page.evaluate(() => {
+      const g = ZORV.game;
+      g.fighters[0].meter = 100;
+      if (!g.beginAttack(0, 'special')) return null;
+      const seen = [];
+      for (let k = 0; k < 60; k++) {
+        if (g.fighters[0].attackFrame >= 22) {
+          ZORV_FIGHTERS.look([-0.2, 1.95, 1.1], [-0.7, 1.8, 0]);
+          ZORV.render(1 / 60);
+          seen.push(ZORV.visuals[0].props);
+          break;
+        }
+        ZORV.step(1);
+      }
+      return seen;
+    });
+    assert.deepEqual(drink, [[{ name: 'chalice', scale: 1.5 }]], 'the cup at his lips, drunk');
+    await shoot('chalice-at-lips');
+
+    const thrust = await page.evaluate(() => {
+      const g = ZORV.game;
+      for (let k = 0; k < 200 && (g.fighters[0].attack || g.fighters[1].attack); k++) ZORV.step(1);
+      g.fighters[0].x = -0.75;
+      g.fighters[1].x = 0.75;
+      if (!g.beginAttack(1, 'f2')) return null;
+      const peak = g.fighters[1].attack.start + 1;
+      for (let k = 0; k < 40 && g.fighters[1].attackFrame < peak; k++) ZORV.step(1);
+      ZORV_FIGHTERS.look([0, 1.8, 2.6], [0, 1.4, 0]);
+      ZORV.render(1 / 60);
+      return { staff: ZORV.visuals[1].staff, frame: g.frame, chest: ZORV_FIGHTERS.joints(0)[2] };
+    });
+    assert.ok(thrust, 'the thrust began');
+    assert.equal(thrust.staff.frame, thrust.frame);
+    // Levelled at Socrates: the head ahead of the foot, towards him and near his chest height.
+    const [from, to] = [thrust.staff.from, thrust.staff.to];
+    assert.ok(from[0] > to[0], 'pointed at the rival on his left');
+    assert.ok(Math.abs(to[1] - thrust.chest[0][1]) < 0.45, `head at ${to[1].toFixed(2)} m`);
+    await shoot('staff-thrust');
+  });
 });

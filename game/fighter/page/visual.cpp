@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include <GLES3/gl3.h>
 #include <emscripten/emscripten.h>
@@ -12,6 +13,7 @@
 #include "fighter/clothing.h"
 #include "fighter/hand_mesh.h"
 #include "fighter/page/gpu_assets.h"
+#include "fighter/prop_meshes.h"
 #include "render/page_renderer.h"
 #include "sim/fight_game.h"
 #include "sim/events.h"
@@ -78,6 +80,72 @@ const render::GpuMesh* headMesh(render::Renderer& r, const std::string& key) {
         head.v[k + 13] = head.v[k + 14] = head.v[k + 15] = 0;
     }
     return &(m.heads[key] = r.mesh(head));
+}
+
+// The hand props' meshes on the GPU, one drawn part per material, made once per renderer.
+struct PropMeshes {
+    struct Part {
+        std::string name;
+        render::GpuMesh mesh;
+        Vec3 color;
+        float emissive = 0;
+        int kind = 0;
+        bool cast = true;
+    };
+    std::vector<Part> chalice, staff;
+    bool ready = false;
+};
+
+PropMeshes& propMeshes() {
+    static PropMeshes meshes;
+    return meshes;
+}
+
+const PropMeshes& ensurePropMeshes(render::Renderer& r) {
+    PropMeshes& m = propMeshes();
+    if (m.ready) return m;
+    auto upload = [&](const std::vector<PropPart>& parts, std::vector<PropMeshes::Part>& out) {
+        for (const PropPart& p : parts) out.push_back({p.name, r.mesh(p.mesh), p.color, p.emissive, p.kind, p.cast});
+    };
+    upload(chaliceParts(), m.chalice);
+    upload(staffParts(), m.staff);
+    m.ready = true;
+    return m;
+}
+
+bool isPropObject(const render::DrawObject& o) {
+    const PropMeshes& m = propMeshes();
+    if (!m.ready || o.mesh.vao == 0) return false;
+    for (const auto* list : {&m.chalice, &m.staff})
+        for (const PropMeshes::Part& p : *list)
+            if (p.mesh.vao == o.mesh.vao) return true;
+    return false;
+}
+
+// This frame's props of one visual, after its parts in the renderer's list.
+void drawProps(render::Renderer& r, const PropRig& props) {
+    if (props.count() == 0) return;
+    const PropMeshes& m = ensurePropMeshes(r);
+    auto add = [&](const PropMeshes::Part& p, const Mat4& model) {
+        render::DrawObject o;
+        o.mesh = p.mesh;
+        o.model = model;
+        o.color = p.color;
+        o.emissive = p.emissive;
+        o.kind = p.kind;
+        o.cast = p.cast;
+        o.shared = true;
+        r.dynamic.push_back(o);
+    };
+    for (const DrawnProp& d : props) {
+        const std::string_view name = d.name;
+        if (name == "staff") {
+            for (const PropMeshes::Part& p : m.staff) add(p, d.model);
+        } else {
+            for (const PropMeshes::Part& p : m.chalice)
+                if ((name == "chalice" && p.name == "cup") || (name == "draught" && p.name == "draught")) add(p, d.model);
+        }
+    }
 }
 
 bool lying(const Fighter& f) { return f.state == "down" || f.state == "ko"; }
@@ -273,14 +341,15 @@ void drawPageFighters(bool menuFighters) {
     if (r != state.renderer) {  // a new renderer: the old meshes and visuals went with the old one
         state.visuals = {};
         rigged() = {};
+        propMeshes() = {};
         state.renderer = r;
     }
     if (!r) return;
     addPageEventObserver(&onPageEvent);
     // Drop last frame's parts; other objects in the list are not ours to touch.
     std::erase_if(r->dynamic, [&](const render::DrawObject& o) {
-        return std::any_of(state.visuals.begin(), state.visuals.end(),
-                           [&](const auto& v) { return v && v->owns(o); });
+        return isPropObject(o) || std::any_of(state.visuals.begin(), state.visuals.end(),
+                                               [&](const auto& v) { return v && v->owns(o); });
     });
     FightGame* game = pageGame();
     if (!game || (game->phase == "menu" && !menuFighters)) return;
@@ -344,8 +413,19 @@ void drawPageFighters(bool menuFighters) {
             }
         }
         // A replayed frame's joints are not the live game's: the blows it decides keep the last.
-        if (!pageShowsReplay()) captureJoints(visual->rig(), game->frame, state.captures.limbs[slot]);
+        const bool live = !pageShowsReplay();
+        if (live) captureJoints(visual->rig(), game->frame, state.captures.limbs[slot]);
         r->dynamic.insert(r->dynamic.end(), parts->begin(), parts->end());
+        // The props follow the pose just drawn (a replayed one too); the rival's body is the
+        // one drawn last, which stops the staff's head.
+        LimbCapture drawn, rivalDrawn;
+        captureJoints(visual->rig(), game->frame, drawn);
+        if (other) captureJoints(other->rig(), game->frame, rivalDrawn);
+        visual->props().place(shown, &drawn, &opponent, rivalDrawn.present ? &rivalDrawn : nullptr, game->frame);
+        if (visual->complete()) drawProps(*r, visual->props());
+        // Thoth's staff is his striking surface for the hit test beside the limbs (never
+        // online: drawnPoses is off there).
+        if (live) state.captures.staff[slot] = visual->props().capture();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fighter/pose.h"
+#include "fighter/props.h"
 #include "fighter/tunic_cloth.h"
 #include "render/renderer.h"
 #include "sim/fighter.h"
@@ -62,6 +63,9 @@ public:
     // Where the pose is drawn relative to the record ((x, z) metres): pushes two overlapping
     // torsos apart on screen without touching the simulation.
     Vec3& separation() { return separation_; }
+    // The hand props placed on the last pose, and Thoth's stored staff segment.
+    const PropRig& props() const { return props_; }
+    PropRig& props() { return props_; }
 
 private:
     render::Renderer& renderer_;
@@ -76,11 +80,12 @@ private:
     render::DrawObject skirt_;
     double lastTime_ = -1;
     Vec3 separation_{};
+    PropRig props_;
 };
 
-// Poses and draws both fighters of the displayed game into the renderer's per-frame list
-// (replacing what it added the frame before) and publishes their joints to the game's hit
-// test. Nothing without a renderer or a game; in the menu phase only with `menuFighters` (the
+// Poses and draws both fighters of the displayed game, and their hand props after them, into
+// the renderer's per-frame list (replacing what it added the frame before) and publishes their
+// joints and Thoth's drawn staff to the game's hit test. Nothing without a renderer or a game; in the menu phase only with `menuFighters` (the
 // select screens show the chosen pair, the title menu nobody).
 void drawPageFighters(bool menuFighters = false);
 
