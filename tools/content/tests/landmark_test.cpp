@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -83,10 +84,15 @@ TEST(Heads, FaceRigsBuildOnEveryHeadWithLandmarksAndNotOnThoth) {
         EXPECT_GT(g.s, 0.8) << key;
         EXPECT_LT(g.s, 2.2) << key;
         EXPECT_EQ(rig->height, int((3 * head.vertexCount() + 4095) / 4096)) << key;
+        // Each region reaches full weight and covers a patch of the mesh, not a stray vertex.
         for (int c = 0; c < kFaceRegions; ++c) {
-            int full = 0;
-            for (int i = 0; i < rig->vertices; ++i) full += rig->channel(i, c) == 255;
-            EXPECT_GE(full, 3) << key << ": region " << c;
+            int weighed = 0, top = 0;
+            for (int i = 0; i < rig->vertices; ++i) {
+                weighed += rig->channel(i, c) > 0;
+                top = std::max<int>(top, rig->channel(i, c));
+            }
+            EXPECT_EQ(top, 255) << key << ": region " << c;
+            EXPECT_GE(weighed, 30) << key << ": region " << c;
         }
     }
     const zorv::MeshData& thoth = library.add("thoth", gunzip(std::string(ZORV_CONTENT_DIR) + "/thoth.mesh.gz"));
