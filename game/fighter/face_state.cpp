@@ -116,7 +116,15 @@ FaceFrame composeFace(const FaceRig& rig, const FaceExpressions& e, double blink
 
 FaceState::FaceState(std::uint32_t seed) : rng_(seed) { blinkCountdown = 1 + 3 * random(); }
 
-FaceState::FaceState() : FaceState(nextIdleSeed()) {}
+// A different seed for every face, on a sequence of its own so that the idle layer's seeds
+// stay as they were.
+std::uint32_t nextFaceSeed() {
+    static std::uint32_t counter = 0x85EBCA6Bu;
+    counter = counter * 1664525u + 1013904223u;
+    return counter;
+}
+
+FaceState::FaceState() : FaceState(nextFaceSeed()) {}
 
 // Mulberry32, as the idle layer draws its gestures.
 double FaceState::random() {

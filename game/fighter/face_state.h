@@ -59,11 +59,14 @@ struct FaceInput {
     std::optional<Vec3> target;  // faceGazeTarget
 };
 
+// A different seed for every drawn face (its own sequence, like the idle layer's).
+std::uint32_t nextFaceSeed();
+
 class FaceState {
 public:
     // A fresh face with its own random generator.
     explicit FaceState(std::uint32_t seed);
-    FaceState();  // seeded like the idle layer (nextIdleSeed)
+    FaceState();  // seeded from nextFaceSeed()
 
     // Advances the face to `in.time` and composes the record (also kept in `record`). Without
     // a fighter nothing changes.
