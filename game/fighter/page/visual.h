@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fighter/face_rig.h"
+#include "fighter/face_state.h"
 #include "fighter/pose.h"
 #include "fighter/tunic_cloth.h"
 #include "render/renderer.h"
@@ -62,8 +64,14 @@ public:
     // Where the pose is drawn relative to the record ((x, z) metres): pushes two overlapping
     // torsos apart on screen without touching the simulation.
     Vec3& separation() { return separation_; }
+    // The face rig of this fighter's head (null without one: Thoth, a failed build, a head
+    // still loading) and the face's living state, advanced after every pose.
+    const FaceRig* faceRig() const { return faceRig_.get(); }
+    const FaceState& face() const { return face_; }
 
 private:
+    void updateFace(const Fighter& f, double time, const PoseScene& scene, const Fighter* opponent);
+
     render::Renderer& renderer_;
     int id_, palette_;
     FighterPose rig_;
@@ -76,6 +84,8 @@ private:
     render::DrawObject skirt_;
     double lastTime_ = -1;
     Vec3 separation_{};
+    std::shared_ptr<FaceRig> faceRig_;
+    FaceState face_;
 };
 
 // Poses and draws both fighters of the displayed game into the renderer's per-frame list
