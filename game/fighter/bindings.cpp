@@ -19,6 +19,7 @@
 #include "fighter/cloth_walk.h"
 #include "fighter/face_rig.h"
 #include "fighter/face_state.h"
+#include "fighter/bench/face_cases.h"
 #include "fighter/bench/pose_cases.h"
 #include "fighter/getup.h"
 #include "fighter/keyed_moves.h"
@@ -622,6 +623,29 @@ double fightersPoseBench(const std::string& name, double hz, int frames) {
     return (emscripten_get_now() - start) / std::max(1, frames);
 }
 
+// Milliseconds per drawn frame of both fighters' face update (bench/face_cases.h) after a warm-up.
+double facesBench(int frames) {
+    zorv::fighter::bench::FaceCase c;
+    float sink = 0;
+    for (int n = 0; n < 60; ++n) sink += c.frame();
+    const double start = emscripten_get_now();
+    for (int n = 0; n < frames; ++n) sink += c.frame();
+    const double elapsed = emscripten_get_now() - start;
+    return std::isfinite(sink) ? elapsed / std::max(1, frames) : -1;
+}
+
+// Milliseconds of one weight build of a loaded head (the page's cache is left alone), or -1
+// when the head is not loaded or has no rig.
+double facesBuildBench(const std::string& key, int runs) {
+    if (!pageAssets().has(key)) return -1;
+    const zorv::MeshData& head = pageAssets().raw(key);
+    const double start = emscripten_get_now();
+    for (int n = 0; n < runs; ++n) {
+        if (!zorv::fighter::buildFaceRig(key, head)) return -1;
+    }
+    return (emscripten_get_now() - start) / std::max(1, runs);
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(zorv_fighter) {
@@ -632,6 +656,8 @@ EMSCRIPTEN_BINDINGS(zorv_fighter) {
     emscripten::function("facesBuild", &facesBuild);
     emscripten::function("facesCache", &facesCache);
     emscripten::function("facesState", &facesState);
+    emscripten::function("facesBench", &facesBench);
+    emscripten::function("facesBuildBench", &facesBuildBench);
     emscripten::function("fightersJoints", &fightersJoints);
     emscripten::function("fightersClothStats", &fightersClothStats);
     emscripten::function("fightersVisuals", &fightersVisuals);

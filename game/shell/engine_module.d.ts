@@ -218,6 +218,10 @@ export interface EngineModule {
   groundBuild(body: Record<string, unknown>, yaw: number, pivot: Vec3, look: Vec3): GroundBuilt;
   groundTrack(plan: GroundPlan | [number, Record<string, unknown>][], t: number): Record<string, Vec3 | number>;
   fightersPoseBench(name: string, hz: number, frames: number): number;
+  /** Milliseconds per drawn frame of both fighters' face update (benchmark). */
+  facesBench(frames: number): number;
+  /** Milliseconds of one face-rig weight build of a loaded head, or -1 (benchmark). */
+  facesBuildBench(key: string, runs: number): number;
   fightersGear(): Record<string, number>;
   /** A drawn fighter's "bones", "dqr" or "dqd" palette as a view of the engine's memory, or null. */
   fightersPalette(slot: number, name: string): Float32Array | null;

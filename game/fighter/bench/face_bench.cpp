@@ -5,11 +5,11 @@
 
 #include <fstream>
 #include <iterator>
-#include <numbers>
 #include <string>
 #include <vector>
 
 #include "fighter/asset_library.h"
+#include "fighter/bench/face_cases.h"
 #include "fighter/face_rig.h"
 #include "fighter/face_state.h"
 #include "fighter/landmarks.h"
@@ -19,41 +19,10 @@ namespace {
 using namespace zorv;
 using namespace zorv::fighter;
 
-// The face update of both fighters for one drawn frame: one mid-jab, one guarding, each
-// looking at the other's head.
+// The face update of both fighters for one drawn frame.
 void BM_FaceUpdateBothFighters(benchmark::State& state) {
-    FaceRig rig;
-    rig.geometry.eyes = {Vec3{-0.042, 1.99, 0.1}, Vec3{0.042, 1.99, 0.1}};
-    rig.geometry.mouth = {0, 1.9, 0.09};
-    rig.capRect = {-0.08, 1.95, 0.16, 0.08};
-    std::array<Fighter, 2> f;
-    f[0].x = -0.8;
-    f[1].x = 0.8;
-    f[0].state = "attack";
-    Move jab;
-    jab.type = "punch";
-    jab.rank = 1;
-    jab.start = 8;
-    jab.active = 3;
-    f[0].attack.set(jab);
-    f[1].state = "guard";
-    f[1].character = 7;
-    std::array<FaceState, 2> faces{FaceState(1), FaceState(2)};
-    std::array<Mat4, 2> heads{M::trs({-0.8, 0, 0}, {0, std::numbers::pi / 2, 0}),
-                              M::trs({0.8, 0, 0}, {0, -std::numbers::pi / 2, 0})};
-    double time = 0;
-    for (auto _ : state) {
-        time += 1.0 / 60;
-        f[0].attackFrame = std::fmod(time * 60, 25);
-        for (int k = 0; k < 2; ++k) {
-            FaceInput in;
-            in.fighter = &f[k];
-            in.time = time;
-            in.head = heads[k];
-            in.target = faceGazeTarget(f[k], &f[1 - k], false, std::nullopt);
-            benchmark::DoNotOptimize(faces[k].update(in, rig).d.data());
-        }
-    }
+    bench::FaceCase c;
+    for (auto _ : state) benchmark::DoNotOptimize(c.frame());
 }
 BENCHMARK(BM_FaceUpdateBothFighters)->Unit(benchmark::kNanosecond);
 
