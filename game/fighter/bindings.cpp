@@ -17,6 +17,9 @@
 
 #include "fighter/asset_library.h"
 #include "fighter/cloth_walk.h"
+#include "fighter/face_rig.h"
+#include "fighter/face_state.h"
+#include "fighter/bench/face_cases.h"
 #include "fighter/bench/pose_cases.h"
 #include "fighter/getup.h"
 #include "fighter/keyed_moves.h"
@@ -264,8 +267,97 @@ val assetsCollectView(int id, bool wait) {
     return out;
 }
 
+// The page's face rigs, telling the console of every head whose rig could not be built.
+zorv::fighter::FaceRigCache& faceRigs() {
+    zorv::fighter::FaceRigCache& cache = zorv::fighter::pageFaceRigs();
+    if (!cache.warn) {
+        cache.warn = [](const std::string& key, const std::string& error) {
+            val::global("console").call<void>("warn", std::string("v0.14 face rig"), key, error);
+        };
+    }
+    return cache;
+}
+
 // Poses and draws both fighters of the displayed game (once per drawn frame, before render).
-void fightersDraw(bool menuFighters) { zorv::fighter::drawPageFighters(menuFighters); }
+void fightersDraw(bool menuFighters) {
+    faceRigs();
+    zorv::fighter::drawPageFighters(menuFighters);
+}
+
+val floatsVal(const float* data, std::size_t n) {
+    val out = val::array();
+    for (std::size_t k = 0; k < n; ++k) out.call<void>("push", static_cast<double>(data[k]));
+    return out;
+}
+
+// The landmark table: {key: {eye1: [u, v], eye2: [u, v], mouth: [u, v]}} in pixels.
+val facesLandmarks() {
+    val out = val::object();
+    for (const zorv::fighter::FaceLandmarks& lm : zorv::fighter::LM) {
+        val o = val::object();
+        o.set("eye1", val::array(std::vector<double>{lm.eye1.u, lm.eye1.v}));
+        o.set("eye2", val::array(std::vector<double>{lm.eye2.u, lm.eye2.v}));
+        o.set("mouth", val::array(std::vector<double>{lm.mouth.u, lm.mouth.v}));
+        out.set(std::string(lm.key), o);
+    }
+    return out;
+}
+
+// What a cached rig shows of itself: {s, width, height, capRect, capture}, or null.
+val faceRigVal(const zorv::fighter::FaceRig* rig) {
+    if (!rig) return val::null();
+    val o = val::object();
+    o.set("s", rig->geometry.s);
+    o.set("width", rig->width);
+    o.set("height", rig->height);
+    o.set("capRect", val::array(std::vector<double>(rig->capRect.begin(), rig->capRect.end())));
+    o.set("capture", rig->capture != 0);
+    return o;
+}
+
+// The rig of a head key through the page's cache (built on first use from the loaded head), or
+// null: a head without landmarks, a failed build, or a head not loaded yet (not remembered).
+val facesBuild(const std::string& key) {
+    const auto& assets = pageAssets();
+    return faceRigVal(faceRigs().get(key, assets.has(key) ? &assets.raw(key) : nullptr).get());
+}
+
+// Every decided head key with its rig's summary or null.
+val facesCache() {
+    val out = val::object();
+    for (const auto& [key, rig] : faceRigs().entries()) out.set(key, faceRigVal(rig.get()));
+    return out;
+}
+
+// The face state of a slot's visual and the face record last written, or null when that
+// fighter has no face rig.
+val facesState(int slot) {
+    const zorv::fighter::FighterVisual* v = zorv::fighter::pageFighterVisual(slot);
+    if (!v || !v->faceRig()) return val::null();
+    const zorv::fighter::FaceState& face = v->face();
+    val expressions = val::object();
+    expressions.set("effort", face.expressions.effort);
+    expressions.set("pain", face.expressions.pain);
+    expressions.set("smile", face.expressions.smile);
+    expressions.set("ko", face.expressions.ko);
+    expressions.set("focus", face.expressions.focus);
+    val o = val::object();
+    o.set("expressions", expressions);
+    o.set("blink", face.blink);
+    o.set("blinkPhase", face.blinkPhase);
+    o.set("countdown", face.blinkCountdown);
+    o.set("double", face.doubleBlink);
+    o.set("gaze", val::array(std::vector<double>(face.gaze.begin(), face.gaze.end())));
+    o.set("saccade", val::array(std::vector<double>(face.saccade.begin(), face.saccade.end())));
+    val record = val::object();
+    record.set("eye", floatsVal(face.record.eye.data(), face.record.eye.size()));
+    record.set("d", floatsVal(face.record.d.data(), face.record.d.size()));
+    record.set("gaze", floatsVal(face.record.gaze.data(), face.record.gaze.size()));
+    record.set("capRect", floatsVal(face.record.capRect.data(), face.record.capRect.size()));
+    record.set("capture", v->faceRig()->capture != 0);
+    o.set("record", record);
+    return o;
+}
 
 // One value per player slot: `describe` of the drawn visual, or null for a slot not drawn yet.
 template <class Describe>
@@ -549,12 +641,41 @@ double fightersPoseBench(const std::string& name, double hz, int frames) {
     return (emscripten_get_now() - start) / std::max(1, frames);
 }
 
+// Milliseconds per drawn frame of both fighters' face update (bench/face_cases.h) after a warm-up.
+double facesBench(int frames) {
+    zorv::fighter::bench::FaceCase c;
+    float sink = 0;
+    for (int n = 0; n < 60; ++n) sink += c.frame();
+    const double start = emscripten_get_now();
+    for (int n = 0; n < frames; ++n) sink += c.frame();
+    const double elapsed = emscripten_get_now() - start;
+    return std::isfinite(sink) ? elapsed / std::max(1, frames) : -1;
+}
+
+// Milliseconds of one weight build of a loaded head (the page's cache is left alone), or -1
+// when the head is not loaded or has no rig.
+double facesBuildBench(const std::string& key, int runs) {
+    if (!pageAssets().has(key)) return -1;
+    const zorv::MeshData& head = pageAssets().raw(key);
+    const double start = emscripten_get_now();
+    for (int n = 0; n < runs; ++n) {
+        if (!zorv::fighter::buildFaceRig(key, head)) return -1;
+    }
+    return (emscripten_get_now() - start) / std::max(1, runs);
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(zorv_fighter) {
     emscripten::function("fightersBenchFrame", &fightersBenchFrame);
     emscripten::function("fightersClothWalk", &zorv::fighter::clothWalkFingerprint);
     emscripten::function("fightersDraw", &fightersDraw);
+    emscripten::function("facesLandmarks", &facesLandmarks);
+    emscripten::function("facesBuild", &facesBuild);
+    emscripten::function("facesCache", &facesCache);
+    emscripten::function("facesState", &facesState);
+    emscripten::function("facesBench", &facesBench);
+    emscripten::function("facesBuildBench", &facesBuildBench);
     emscripten::function("fightersJoints", &fightersJoints);
     emscripten::function("fightersClothStats", &fightersClothStats);
     emscripten::function("fightersVisuals", &fightersVisuals);

@@ -2,6 +2,7 @@
 // them to the renderer's per-frame list.
 import type { GroundBuilt, GroundPlan, Vec3 } from '../shell/engine_module';
 import { lookAt } from '../render/director';
+import { publishFaces } from './faces';
 import { shell } from '../shell/state';
 
 export interface FighterAutomation {
@@ -57,6 +58,7 @@ function publish(): void {
     track: (plan, t) => engine.groundTrack(plan, t),
   };
   window.ZORV_GROUND = Object.freeze(ground);
+  publishFaces(engine);
 }
 
 /** Once per drawn frame, in the scene's dynamic-objects step. */

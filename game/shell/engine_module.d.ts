@@ -19,6 +19,30 @@ export interface GroundBuilt {
   guides: (Vec3 | null)[];
 }
 
+/** A head's face rig as the page reports it. */
+export interface FaceRigSummary {
+  s: number;
+  width: number;
+  height: number;
+  capRect: [number, number, number, number];
+  capture: boolean;
+}
+
+/** A drawn fighter's face state and the face record last written. */
+export interface FaceStateView {
+  expressions: { effort: number; pain: number; smile: number; ko: number; focus: number };
+  blink: number;
+  blinkPhase: number;
+  countdown: number;
+  double: boolean;
+  gaze: [number, number];
+  saccade: [number, number];
+  record: { eye: number[]; d: number[]; gaze: number[]; capRect: number[]; capture: boolean };
+}
+
+/** Face landmarks in pixels of the 400-pixel front view, per head key. */
+export type FaceLandmarkTable = Record<string, { eye1: [number, number]; eye2: [number, number]; mouth: [number, number] }>;
+
 export interface SimHandle {
   start(mode: string, char0: number, palette0: number, char1: number, palette1: number): string;
   enterMenu(char0: number, palette0: number, char1: number, palette1: number): string;
@@ -196,6 +220,10 @@ export interface EngineModule {
   groundBuild(body: Record<string, unknown>, yaw: number, pivot: Vec3, look: Vec3): GroundBuilt;
   groundTrack(plan: GroundPlan | [number, Record<string, unknown>][], t: number): Record<string, Vec3 | number>;
   fightersPoseBench(name: string, hz: number, frames: number): number;
+  /** Milliseconds per drawn frame of both fighters' face update (benchmark). */
+  facesBench(frames: number): number;
+  /** Milliseconds of one face-rig weight build of a loaded head, or -1 (benchmark). */
+  facesBuildBench(key: string, runs: number): number;
   fightersGear(): Record<string, number>;
   /** A drawn fighter's "bones", "dqr" or "dqd" palette as a view of the engine's memory, or null. */
   fightersPalette(slot: number, name: string): Float32Array | null;
@@ -205,6 +233,14 @@ export interface EngineModule {
   assetsTextureHandle(key: string): number | null;
   /** World-space [start, end] of the 17 segments last drawn for a slot, or null. */
   fightersJoints(slot: number): [Vec3, Vec3][] | null;
+  /** The face landmark table. */
+  facesLandmarks(): FaceLandmarkTable;
+  /** A head key's face rig through the page's cache (built on first use), or null. */
+  facesBuild(key: string): FaceRigSummary | null;
+  /** Every decided head key: its rig's summary, or null (no landmarks, failed build). */
+  facesCache(): Record<string, FaceRigSummary | null>;
+  /** The face state of a slot's visual, or null when that fighter has no face rig. */
+  facesState(slot: number): FaceStateView | null;
   // Arenas (game/stages).
   /** The stage table as JSON, in stage order. */
   stagesJson(): string;

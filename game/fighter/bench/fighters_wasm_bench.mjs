@@ -38,3 +38,32 @@ for (const [name, hz, label] of CASES) {
   const runs = [0, 1, 2].map(() => engine.fightersPoseBench(name, hz, 2000));
   console.log(`${label}: ${(Math.min(...runs) * 1000).toFixed(2)} µs per frame (best of 3 x 2000 frames)`);
 }
+
+// The face rig: both faces per drawn frame, and the one-off weight build of each head with
+// landmarks (the heads loaded as the page loads them).
+{
+  const runs = [0, 1, 2].map(() => engine.facesBench(20000));
+  console.log(`face update, both fighters: ${(Math.min(...runs) * 1000).toFixed(2)} µs per frame (best of 3 x 20000 frames)`);
+  const { readFileSync } = await import('node:fs');
+  const { gunzipSync } = await import('node:zlib');
+  const content = process.env.ZORV_CONTENT_DIR || join(ROOT, 'build/native/content');
+  for (const key of Object.keys(engine.facesLandmarks())) {
+    let bytes;
+    try {
+      bytes = gunzipSync(readFileSync(join(content, `${key}.mesh.gz`)));
+    } catch {
+      console.log(`face rig build, ${key}: no generated head in ${content}`);
+      continue;
+    }
+    const address = engine._malloc(bytes.length);
+    engine.HEAPU8.set(bytes, address);
+    const failure = engine.assetsAddMesh(key, address, bytes.length);
+    engine._free(address);
+    if (failure) {
+      console.log(`face rig build, ${key}: ${failure}`);
+      continue;
+    }
+    const ms = Math.min(...[0, 1, 2].map(() => engine.facesBuildBench(key, 5)));
+    console.log(`face rig build, ${key}: ${ms.toFixed(2)} ms (best of 3 x 5 builds)`);
+  }
+}

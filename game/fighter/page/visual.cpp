@@ -260,6 +260,7 @@ const std::vector<render::DrawObject>& FighterVisual::pose(const Fighter& f, dou
     *bones_ = rig_.bones;
     *dqr_ = rig_.dqr;
     *dqd_ = rig_.dqd;
+    updateFace(f, time, scene, opponent);
     if (!complete()) return parts_;  // assets still loading: nothing to draw yet
     // Open hands for throws, palm strikes and open victory poses, fists otherwise.
     parts_[1].mesh = rig_.flags.openHands ? rigged().openHands : rigged().fists;
@@ -286,6 +287,27 @@ const std::vector<render::DrawObject>& FighterVisual::pose(const Fighter& f, dou
     }
     skirt.legCollision = legs;
     return parts_;
+}
+
+// Blinks, expressions and gaze after the pose. The face is the drawing's own: a failure here
+// leaves the pose as it is.
+void FighterVisual::updateFace(const Fighter& f, double time, const PoseScene& scene, const Fighter* opponent) {
+    try {
+        if (!faceRig_) {
+            const std::string key = ROSTER[rosterSlot(id_)].id;
+            faceRig_ = pageFaceRigs().get(key, pageAssets().has(key) ? &pageAssets().raw(key) : nullptr);
+            if (!faceRig_) return;
+        }
+        FaceInput in;
+        in.fighter = &f;
+        in.time = time;
+        in.menu = scene.menu;
+        in.intro = scene.intro;
+        in.head = faceHeadMatrix(rig_.root, rig_.bones);
+        in.target = faceGazeTarget(f, opponent, scene.menu, renderer_.eye);
+        face_.update(in, *faceRig_);
+    } catch (const std::exception&) {
+    }
 }
 
 namespace {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "fighter/face_rig.h"
+#include "fighter/face_state.h"
 #include "fighter/pose.h"
 #include "fighter/props.h"
 #include "fighter/tunic_cloth.h"
@@ -66,8 +68,14 @@ public:
     // The hand props placed on the last pose, and Thoth's stored staff segment.
     const PropRig& props() const { return props_; }
     PropRig& props() { return props_; }
+    // The face rig of this fighter's head (null without one: Thoth, a failed build, a head
+    // still loading) and the face's living state, advanced after every pose.
+    const FaceRig* faceRig() const { return faceRig_.get(); }
+    const FaceState& face() const { return face_; }
 
 private:
+    void updateFace(const Fighter& f, double time, const PoseScene& scene, const Fighter* opponent);
+
     render::Renderer& renderer_;
     int id_, palette_;
     FighterPose rig_;
@@ -81,12 +89,15 @@ private:
     double lastTime_ = -1;
     Vec3 separation_{};
     PropRig props_;
+    std::shared_ptr<FaceRig> faceRig_;
+    FaceState face_;
 };
 
 // Poses and draws both fighters of the displayed game, and their hand props after them, into
 // the renderer's per-frame list (replacing what it added the frame before) and publishes their
-// joints and Thoth's drawn staff to the game's hit test. Nothing without a renderer or a game; in the menu phase only with `menuFighters` (the
-// select screens show the chosen pair, the title menu nobody).
+// joints and Thoth's drawn staff to the game's hit test. Nothing without a renderer or a game;
+// in the menu phase only with `menuFighters` (the select screens show the chosen pair, the title
+// menu nobody).
 void drawPageFighters(bool menuFighters = false);
 
 // The page's two visuals (null before the first fight is drawn), for diagnostics.

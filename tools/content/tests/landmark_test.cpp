@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "face_measure.h"
+#include "fighter/asset_library.h"
+#include "fighter/face_rig.h"
 #include "fighter/head_fit.h"
 #include "fighter/landmarks.h"
 #include "fighter/mesh_codec.h"
@@ -59,6 +62,44 @@ TEST(Heads, LandmarksFallOnTheFaceRigTable) {
             EXPECT_NEAR(pixelV(p.y), p.expected.v, 2.0) << lm.key << " " << p.what;
         }
     }
+}
+
+// Every head with landmarks carries a face rig, built from the head exactly as the page holds
+// it: the landmarks sit on the mesh and every region weighs a patch of the face fully.
+TEST(Heads, FaceRigsBuildOnEveryHeadWithLandmarksAndNotOnThoth) {
+    FaceRigCache cache;
+    std::vector<std::string> warnings;
+    cache.warn = [&](const std::string& key, const std::string& error) { warnings.push_back(key + ": " + error); };
+    AssetLibrary library;
+    for (const FaceLandmarks& lm : LM) {
+        const std::string key(lm.key);
+        const zorv::MeshData& head = library.add(key, gunzip(std::string(ZORV_CONTENT_DIR) + "/" + key + ".mesh.gz"));
+        const auto rig = cache.get(key, &head);
+        ASSERT_TRUE(rig) << key;
+        const FaceGeometry& g = rig->geometry;
+        for (const zorv::Vec3& p : {g.eyes[0], g.eyes[1], g.mouth}) {
+            EXPECT_NE(p.z, kNoSurface) << key;
+            EXPECT_GT(p.z, 0.05) << key << ": a landmark sits on the back of the head";
+        }
+        EXPECT_GT(g.s, 0.8) << key;
+        EXPECT_LT(g.s, 2.2) << key;
+        EXPECT_EQ(rig->height, int((3 * head.vertexCount() + 4095) / 4096)) << key;
+        // Each region reaches full weight and covers a patch of the mesh, not a stray vertex.
+        for (int c = 0; c < kFaceRegions; ++c) {
+            int weighed = 0, top = 0;
+            for (int i = 0; i < rig->vertices; ++i) {
+                weighed += rig->channel(i, c) > 0;
+                top = std::max<int>(top, rig->channel(i, c));
+            }
+            EXPECT_EQ(top, 255) << key << ": region " << c;
+            EXPECT_GE(weighed, 30) << key << ": region " << c;
+        }
+    }
+    const zorv::MeshData& thoth = library.add("thoth", gunzip(std::string(ZORV_CONTENT_DIR) + "/thoth.mesh.gz"));
+    EXPECT_FALSE(cache.get("thoth", &thoth));
+    EXPECT_TRUE(cache.decided("thoth"));
+    EXPECT_EQ(cache.builds(), int(LM.size()));
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
 }
 
 TEST(Heads, WeightsAndBudgets) {
