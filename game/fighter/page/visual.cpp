@@ -82,6 +82,23 @@ const render::GpuMesh* headMesh(render::Renderer& r, const std::string& key) {
     return &(m.heads[key] = r.mesh(head));
 }
 
+// A face rig's weights as the texture the vertex stage fetches by vertex index: RGBA bytes in
+// rows of 4096 texels, nearest and clamped, no mipmaps, rows as stored.
+GLuint uploadFaceWeights(const FaceRig& rig) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rig.width, rig.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rig.texels.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return tex;
+}
+
 // The hand props' meshes on the GPU, one drawn part per material, made once per renderer.
 struct PropMeshes {
     struct Part {
@@ -262,6 +279,7 @@ const std::vector<render::DrawObject>& FighterVisual::pose(const Fighter& f, dou
     *dqd_ = rig_.dqd;
     updateFace(f, time, scene, opponent);
     if (!complete()) return parts_;  // assets still loading: nothing to draw yet
+    parts_[2].face = faceRig_ && faceRig_->texture ? faceRecord_ : nullptr;
     // Open hands for throws, palm strikes and open victory poses, fists otherwise.
     parts_[1].mesh = rig_.flags.openHands ? rigged().openHands : rigged().fists;
     const float flash = f.flash > 0 ? 0.55f : 0.0f;
@@ -305,7 +323,15 @@ void FighterVisual::updateFace(const Fighter& f, double time, const PoseScene& s
         in.intro = scene.intro;
         in.head = faceHeadMatrix(rig_.root, rig_.bones);
         in.target = faceGazeTarget(f, opponent, scene.menu, renderer_.eye);
-        face_.update(in, *faceRig_);
+        const FaceFrame& frame = face_.update(in, *faceRig_);
+        if (!faceRig_->texture) faceRig_->texture = uploadFaceWeights(*faceRig_);
+        render::FaceRecord& record = *faceRecord_;
+        record.tex = faceRig_->texture;
+        record.eye = frame.eye;
+        record.d = frame.d;
+        record.gaze = frame.gaze;
+        record.cap = faceRig_->capture;
+        record.capRect = frame.capRect;
     } catch (const std::exception&) {
     }
 }
@@ -364,6 +390,9 @@ void drawPageFighters(bool menuFighters) {
         state.visuals = {};
         rigged() = {};
         propMeshes() = {};
+        // The face rigs stay cached by head, but their textures belonged to the old context.
+        for (const auto& [key, rig] : pageFaceRigs().entries())
+            if (rig) rig->texture = rig->capture = 0;
         state.renderer = r;
     }
     if (!r) return;

@@ -91,6 +91,8 @@ private:
     PropRig props_;
     std::shared_ptr<FaceRig> faceRig_;
     FaceState face_;
+    // What the head part draws with: the rig's weight texture and this frame's face.
+    std::shared_ptr<render::FaceRecord> faceRecord_ = std::make_shared<render::FaceRecord>();
 };
 
 // Poses and draws both fighters of the displayed game, and their hand props after them, into
