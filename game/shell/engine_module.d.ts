@@ -183,7 +183,7 @@ export interface EngineModule {
   fightersDraw(menuFighters: boolean): void;
   fightersClothStats(): (ClothStats | null)[];
   fightersVisuals(): ({
-    id: number; palette: number; complete: boolean; keyedWeight: number;
+    id: number; palette: number; complete: boolean; keyedWeight: number; garment: string; rebuilds: number;
     ragdoll: { kind: string; age: number; asleep: boolean } | null;
     getup: { face: 'up' | 'down' } | null;
   } | null)[];
@@ -195,6 +195,10 @@ export interface EngineModule {
   groundTrack(plan: GroundPlan | [number, Record<string, unknown>][], t: number): Record<string, Vec3 | number>;
   fightersPoseBench(name: string, hz: number, frames: number): number;
   fightersGear(): Record<string, number>;
+  /** The garments in order (ids, button names, labels) and the default id per roster index. */
+  garmentsTable(): { list: string[]; names: string[]; labels: string[]; defaults: string[] };
+  /** A slot's garment choice ("" for none) for the fighter it was made for; returns the id he wears. */
+  garmentsSetSlot(slot: number, chosen: string, rosterIndex: number): string;
   /** A drawn fighter's "bones", "dqr" or "dqd" palette as a view of the engine's memory, or null. */
   fightersPalette(slot: number, name: string): Float32Array | null;
   /** A loaded mesh's "v", "i" (and for the body "vBare", "bareI") as views of the engine's memory. */
