@@ -394,6 +394,8 @@ val fightersVisuals() {
         o.set("complete", v.complete());
         const zorv::fighter::FighterPose& rig = v.rig();
         o.set("keyedWeight", rig.keyedWeight);
+        o.set("garment", std::string(zorv::fighter::garmentInfo(v.garment()).id));
+        o.set("rebuilds", v.rebuilds());
         if (rig.ragdoll) {
             val r = val::object();
             r.set("kind", rig.ragdoll->kind());
@@ -606,6 +608,31 @@ val fightersGear() {
     return o;
 }
 
+// The garment table: ids, button names and labels in order, and the default id per roster index.
+val garmentsTable() {
+    val list = val::array(), names = val::array(), labels = val::array(), defaults = val::array();
+    for (const auto& g : zorv::fighter::GARMENTS) {
+        list.call<void>("push", std::string(g.id));
+        names.call<void>("push", std::string(g.name));
+        labels.call<void>("push", std::string(g.label));
+    }
+    for (const auto g : zorv::fighter::DEFAULT_GARMENTS)
+        defaults.call<void>("push", std::string(zorv::fighter::garmentInfo(g).id));
+    val o = val::object();
+    o.set("list", list);
+    o.set("names", names);
+    o.set("labels", labels);
+    o.set("defaults", defaults);
+    return o;
+}
+
+// The selection's garment choice for a slot ("" for none) and the fighter it was made for;
+// returns the id that fighter wears.
+std::string garmentsSetSlot(int slot, const std::string& chosen, int rosterIndex) {
+    zorv::fighter::setPageGarmentChoice(slot, chosen, rosterIndex);
+    return zorv::fighter::garmentInfo(zorv::fighter::pageGarment(slot, rosterIndex)).id;
+}
+
 // The world-space segments last drawn for a slot: 17 [start, end] pairs, or null.
 val fightersJoints(int slot) {
     const zorv::fighter::FighterVisual* v = zorv::fighter::pageFighterVisual(slot);
@@ -690,6 +717,8 @@ EMSCRIPTEN_BINDINGS(zorv_fighter) {
     emscripten::function("assetsRawArray", &assetsRawArray);
     emscripten::function("assetsTextureHandle", &assetsTextureHandle);
     emscripten::function("fightersGear", &fightersGear);
+    emscripten::function("garmentsTable", &garmentsTable);
+    emscripten::function("garmentsSetSlot", &garmentsSetSlot);
     emscripten::function("assetsAddMesh", &assetsAddMesh);
     emscripten::function("assetsRequestView", &assetsRequestView);
     emscripten::function("assetsCollectView", &assetsCollectView);

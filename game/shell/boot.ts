@@ -28,6 +28,7 @@ import { PortraitJobs } from './portraits';
 import { settings } from './settings';
 import { syncStageUI } from './stage_choice';
 import { installLoadingCard } from './screens/loading_card';
+import { installGarments } from '../fighter/garments';
 import { installStageSelect } from './screens/stage_select';
 import { shell } from './state';
 import { createEffects } from '../stages/effects';
@@ -165,6 +166,7 @@ async function bootSteps(): Promise<void> {
   }
   installStageSelect();
   installLoadingCard();
+  installGarments();
   bindModals();
   installReplay();
   installPadSetup();

@@ -207,7 +207,7 @@ export interface EngineModule {
   fightersDraw(menuFighters: boolean): void;
   fightersClothStats(): (ClothStats | null)[];
   fightersVisuals(): ({
-    id: number; palette: number; complete: boolean; keyedWeight: number;
+    id: number; palette: number; complete: boolean; keyedWeight: number; garment: string; rebuilds: number;
     ragdoll: { kind: string; age: number; asleep: boolean } | null;
     getup: { face: 'up' | 'down' } | null;
     props: { name: string; scale: number }[];
@@ -225,6 +225,10 @@ export interface EngineModule {
   /** Milliseconds of one face-rig weight build of a loaded head, or -1 (benchmark). */
   facesBuildBench(key: string, runs: number): number;
   fightersGear(): Record<string, number>;
+  /** The garments in order (ids, button names, labels) and the default id per roster index. */
+  garmentsTable(): { list: string[]; names: string[]; labels: string[]; defaults: string[] };
+  /** A slot's garment choice ("" for none) for the fighter it was made for; returns the id he wears. */
+  garmentsSetSlot(slot: number, chosen: string, rosterIndex: number): string;
   /** A drawn fighter's "bones", "dqr" or "dqd" palette as a view of the engine's memory, or null. */
   fightersPalette(slot: number, name: string): Float32Array | null;
   /** A loaded mesh's "v", "i" (and for the body "vBare", "bareI") as views of the engine's memory. */

@@ -44,6 +44,8 @@ export type EventSink = (event: GameEvent) => void;
 export interface SelectionEntry {
   char: number;
   palette: number;
+  /** The garment the player chose for this fighter (its id); none: the fighter's default. */
+  garment?: string;
 }
 
 /** The pair a match starts with when no selection is given: Thales and Parmenides. */

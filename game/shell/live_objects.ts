@@ -34,6 +34,9 @@ export interface VisualView {
   readonly complete: boolean;
   /** Blend weight of the running keyed move (0 without one). */
   readonly keyedWeight: number;
+  /** The garment the visual was built with, and how many times its parts were built. */
+  readonly garment: string;
+  readonly rebuilds: number;
   /** The fallen body while the fighter lies: how he fell, its age (s), whether it has settled. */
   readonly ragdoll: { readonly kind: string; readonly age: number; readonly asleep: boolean } | null;
   /** The get-up routine once measured: which way he lay. */
@@ -97,6 +100,8 @@ export function visualsView(): (VisualView | null)[] {
     palette: v.palette,
     complete: v.complete,
     keyedWeight: v.keyedWeight,
+    garment: v.garment,
+    rebuilds: v.rebuilds,
     ragdoll: v.ragdoll && Object.freeze({ ...v.ragdoll }),
     getup: v.getup && Object.freeze({ ...v.getup }),
     props: Object.freeze(v.props.map((p) => Object.freeze({ ...p }))),

@@ -180,7 +180,7 @@ describe('character select', () => {
     const labels = await page.evaluate(() => ['selection-mode', 'rival-label', 'choose-p2', 'enter-arena-label', 'lobby-status']
       .map((id) => document.getElementById(id).textContent));
     assert.deepEqual(labels, ['LOCAL VERSUS', 'PLAYER II', 'SELECT PLAYER II', 'CHOOSE ARENA',
-      'Local two-player · lock both fighters · two pads, two keyboard zones, or a mixed setup']);
+      'G / H change garment · Enter to fight']);
     assert.equal(await page.isVisible('#lock2'), true);
     assert.equal(await page.isVisible('#help-button'), false); // the footer offers it here
 
@@ -205,7 +205,7 @@ describe('character select', () => {
     }));
     assert.deepEqual(ready, {
       locks: ['READY ✓ · CHANGE', 'READY ✓ · CHANGE'],
-      status: 'Both fighters ready · Enter / Start: choose the arena',
+      status: 'G / H change garment · Enter to fight',
       tags: [true, true],
     });
     // A locked player's keys no longer move his cursor; back takes his lock off first.
@@ -253,7 +253,7 @@ describe('character select', () => {
     const card = await page.evaluate(() => ['p1-epithet', 'p1-style', 'p1-signature', 'p1-stance', 'p1-palette']
       .map((id) => document.getElementById(id).textContent));
     assert.deepEqual(card, ['THE QUESTIONER · ATHENS', 'Clinch · quick checks and reversals', 'SIGNATURE · THE HEMLOCK',
-      'Socratic compact guard', 'LAUREL LINEN']);
+      'Socratic compact guard', 'LAUREL LINEN · ONE-SHOULDER EXOMIS']);
 
     await page.click('#choose-p2');
     await page.click('.swatch[data-player="1"][data-palette="0"]');
@@ -345,6 +345,44 @@ describe('character select', () => {
     } finally {
       await setViewport(1280, 720);
     }
+  });
+
+  test('garments: a row on each card, G and H cycle them, only the changed visual rebuilds, the match wears them', async () => {
+    await page.evaluate(() => { ZORV.select(0, 6); ZORV.select(1, 3); }); // Aristotle (chiton), Heraclitus (bare)
+    await toSelect('cpu');
+    const rows = await page.evaluate(() => [0, 1].map((p) => {
+      const row = document.getElementById(`v11-garments-${p}`);
+      return [row.className, row.getAttribute('role'), row.getAttribute('aria-label'), row.previousElementSibling.id,
+        row.closest('.fighter-card').classList.contains(p ? 'right' : 'left'),
+        Array.from(row.querySelectorAll('button'), (b) => b.textContent).join(' '),
+        Array.from(row.querySelectorAll('button.selected'), (b) => b.dataset.garment).join(' ')];
+    }));
+    assert.deepEqual(rows, [
+      ['v11-garments', 'group', 'Player 1 garment', 'p1-palette', true, 'CHITON EXOMIS BARE SASH', 'chiton'],
+      ['v11-garments', 'group', 'Player 2 garment', 'p2-palette', true, 'CHITON EXOMIS BARE SASH', 'bare'],
+    ]);
+    assert.deepEqual(await page.evaluate(() => [ZORV_GARMENTS.list, ZORV_GARMENTS.defaults.join('')]),
+      [['chiton', 'exomis', 'bare', 'sash'], 'chitonchitonchitonbareexomisexomischitonchitonchitonexomischitonsash']);
+    const worn = () => page.evaluate(() => { ZORV.render(1 / 60); return ZORV.visuals.map((v) => [v.garment, v.rebuilds]); });
+    const [[, first], [, second]] = await worn();
+    assert.deepEqual((await worn()).map(([g]) => g), ['chiton', 'bare']);
+
+    await page.keyboard.down('KeyG');
+    await page.keyboard.down('KeyG'); // a key repeat: ignored
+    await page.keyboard.up('KeyG');
+    await press('Control+KeyH'); // a chord: ignored
+    assert.deepEqual(await worn(), [['exomis', first + 1], ['bare', second]]);
+    assert.match(await page.textContent('#p1-palette'), / LINEN · ONE-SHOULDER EXOMIS$/);
+    assert.equal(await page.textContent('#lobby-status'), 'G / H change garment · Enter to fight');
+    await press('KeyH');
+    await page.click('#v11-garments-0 button[data-garment="bare"]');
+    assert.deepEqual(await worn(), [['bare', first + 2], ['sash', second + 1]]);
+    assert.deepEqual(await page.evaluate(() => window.selection.map((s) => s.garment)), ['bare', 'sash']);
+
+    await page.evaluate(() => ZORV.start('cpu'));
+    assert.deepEqual((await worn()).map(([g]) => g), ['bare', 'sash']);
+    await page.screenshot({ path: outputPath('menu-garments-match.png') });
+    await toTitle();
   });
 
   test('no page errors', () => {

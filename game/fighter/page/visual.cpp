@@ -6,11 +6,13 @@
 #include <string_view>
 
 #include <GLES3/gl3.h>
+#include <emscripten/console.h>
 #include <emscripten/emscripten.h>
 
 #include "fighter/asset_library.h"
 #include "fighter/body_separation.h"
 #include "fighter/clothing.h"
+#include "fighter/garments.h"
 #include "fighter/hand_mesh.h"
 #include "fighter/page/gpu_assets.h"
 #include "fighter/prop_meshes.h"
@@ -31,12 +33,23 @@ namespace {
 
 constexpr int kHeadBone = 4;
 
+// A garment's replacements for parts 0, 3 and 4.
+struct GarmentGpu {
+    render::GpuMesh body, tunic, trim;
+};
+
 // Rigged copies of the shared meshes, made once: the body fitted under the tunic, the fitted
 // garments measured on it, and every head weighted wholly to the head bone.
+
 struct RiggedMeshes {
     render::GpuMesh body, fists, openHands, cloth, trim, leather;
     bool bodyReady = false, handsReady = false;
     std::map<std::string, render::GpuMesh> heads;
+    // The chiton's clothing as built (the garments are cut from it), and each garment's
+    // meshes once uploaded (null when its build failed).
+    GarmentSet chiton;
+    GarmentCache garments;
+    std::map<Garment, std::optional<GarmentGpu>> garmentGpu;
 };
 
 RiggedMeshes& rigged() {
@@ -50,10 +63,10 @@ const render::GpuMesh* bodyMesh(render::Renderer& r) {
         if (!pageAssets().has(kBodyKey)) return nullptr;
         const PreparedBody& body = pageAssets().body();
         m.body = r.mesh(body);
-        const GarmentSet garments = createClothing(measureChestFit(body.vBare));
-        m.cloth = r.mesh(garments.cloth);
-        m.trim = r.mesh(garments.trim);
-        m.leather = r.mesh(garments.leather);
+        m.chiton = createClothing(measureChestFit(body.vBare));
+        m.cloth = r.mesh(m.chiton.cloth);
+        m.trim = r.mesh(m.chiton.trim);
+        m.leather = r.mesh(m.chiton.leather);
         m.bodyReady = true;
     }
     return &m.body;
@@ -165,6 +178,35 @@ void drawProps(render::Renderer& r, const PropRig& props) {
     }
 }
 
+void warnGarment(const std::string& text) {
+    emscripten_console_warn(text.c_str());
+}
+
+// A garment's body, tunic and trims on the GPU, built and uploaded once; null for the chiton or
+// a garment that could not be built (the chiton's meshes stay).
+const GarmentGpu* garmentMeshes(render::Renderer& r, Garment g) {
+    RiggedMeshes& m = rigged();
+    if (g == Garment::Chiton || !m.bodyReady) return nullptr;
+    auto found = m.garmentGpu.find(g);
+    if (found == m.garmentGpu.end()) {
+        std::optional<GarmentGpu> gpu;
+        if (const GarmentMeshes* built = m.garments.get(g, pageAssets().body(), m.chiton, warnGarment))
+            gpu = GarmentGpu{r.mesh(built->body), r.mesh(built->tunic), r.mesh(built->trim)};
+        found = m.garmentGpu.emplace(g, gpu).first;
+    }
+    return found->second ? &*found->second : nullptr;
+}
+
+struct GarmentChoice {
+    std::string chosen;
+    int character = -1;
+};
+
+std::array<GarmentChoice, 2>& garmentChoices() {
+    static std::array<GarmentChoice, 2> choices;
+    return choices;
+}
+
 bool lying(const Fighter& f) { return f.state == "down" || f.state == "ko"; }
 
 // The one place where drawing writes into the simulation: on the first frame of a get-up the
@@ -183,8 +225,8 @@ std::size_t rosterSlot(int id) { return static_cast<std::size_t>(std::clamp(id, 
 
 }  // namespace
 
-FighterVisual::FighterVisual(render::Renderer& renderer, int id, int palette)
-    : renderer_(renderer), id_(id), palette_(palette) {
+FighterVisual::FighterVisual(render::Renderer& renderer, int id, int palette, Garment garment)
+    : renderer_(renderer), id_(id), palette_(palette), garment_(garment) {
     MeshData skirt;
     skirt.v = cloth_.vertices();
     skirt.i = cloth_.indices();
@@ -246,6 +288,27 @@ void FighterVisual::rebuild() {
     part(rigged().trim, 0, hex("#ac8852"), 4);
     part(rigged().leather, 0, hex("#493528"), 1);
     parts_.push_back(skirt_);
+    if (const GarmentGpu* g = garmentMeshes(renderer_, garment_)) {
+        parts_[0].mesh = g->body;
+        parts_[3].mesh = g->tunic;
+        parts_[4].mesh = g->trim;
+    }
+    ++rebuilds_;
+}
+
+void FighterVisual::setGarment(Garment garment) {
+    if (garment == garment_) return;
+    garment_ = garment;
+    rebuild();
+}
+
+void setPageGarmentChoice(int slot, const std::string& chosen, int rosterIndex) {
+    garmentChoices()[slot == 1 ? 1 : 0] = {chosen, rosterIndex};
+}
+
+Garment pageGarment(int slot, int character) {
+    const GarmentChoice& c = garmentChoices()[slot == 1 ? 1 : 0];
+    return c.character == character ? slotGarment(c.chosen, character) : defaultGarment(character);
 }
 
 const std::vector<render::DrawObject>& FighterVisual::pose(const Fighter& f, double time, const PoseScene& scene,
@@ -410,8 +473,11 @@ void drawPageFighters(bool menuFighters) {
         const Fighter& f = game->fighters[slot];
         const int id = static_cast<int>(f.character), palette = static_cast<int>(f.palette);
         auto& visual = state.visuals[slot];
+        const Garment garment = pageGarment(slot, id);
         if (!visual || visual->id() != id || visual->palette() != palette) {
-            visual = std::make_unique<FighterVisual>(*r, id, palette);
+            visual = std::make_unique<FighterVisual>(*r, id, palette, garment);
+        } else if (visual->garment() != garment) {
+            visual->setGarment(garment);
         } else if (!visual->complete()) {
             visual->rebuild();
         }

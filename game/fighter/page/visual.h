@@ -10,6 +10,7 @@
 
 #include "fighter/face_rig.h"
 #include "fighter/face_state.h"
+#include "fighter/garments.h"
 #include "fighter/pose.h"
 #include "fighter/props.h"
 #include "fighter/tunic_cloth.h"
@@ -37,12 +38,19 @@ struct PoseScene {
 // A drawn fighter: drawable parts sharing one 25-bone palette, and its pose state.
 class FighterVisual {
 public:
-    FighterVisual(render::Renderer& renderer, int id, int palette);
+    FighterVisual(render::Renderer& renderer, int id, int palette, Garment garment = Garment::Chiton);
     FighterVisual(const FighterVisual&) = delete;
     FighterVisual& operator=(const FighterVisual&) = delete;
 
-    // (Re)creates the parts from the loaded assets, the roster index and the palette.
+    // (Re)creates the parts from the loaded assets, the roster index and the palette; a garment
+    // other than the chiton then puts its body, tunic and trims in parts 0, 3 and 4 (when they
+    // could be built).
     void rebuild();
+    // Wears another garment: the parts are rebuilt when it differs from the current one.
+    void setGarment(Garment garment);
+    Garment garment() const { return garment_; }
+    // How many times the parts were built complete (1 for a new visual once the assets are in).
+    int rebuilds() const { return rebuilds_; }
     // Poses from `f` and returns the parts with their palettes, root and flags updated.
     const std::vector<render::DrawObject>& pose(const Fighter& f, double time, const PoseScene& scene,
                                                 const Fighter* opponent, bool grappling);
@@ -78,6 +86,8 @@ private:
 
     render::Renderer& renderer_;
     int id_, palette_;
+    Garment garment_;
+    int rebuilds_ = 0;
     FighterPose rig_;
     std::shared_ptr<render::BonePalette> bones_ = std::make_shared<render::BonePalette>();
     std::shared_ptr<render::DualQuatPalette> dqr_ = std::make_shared<render::DualQuatPalette>();
@@ -101,6 +111,13 @@ private:
 // in the menu phase only with `menuFighters` (the select screens show the chosen pair, the title
 // menu nobody).
 void drawPageFighters(bool menuFighters = false);
+
+// The selection's garment choice for a slot (empty for none) and the roster index it was made
+// for; from the next drawn frame on that slot's visual wears it, changing only that visual.
+void setPageGarmentChoice(int slot, const std::string& chosen, int rosterIndex);
+// What the slot's fighter of roster index `character` wears: the choice made for him, else
+// his default.
+Garment pageGarment(int slot, int character);
 
 // The page's two visuals (null before the first fight is drawn), for diagnostics.
 const FighterVisual* pageFighterVisual(int slot);

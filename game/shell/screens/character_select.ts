@@ -2,6 +2,7 @@
 // portrait grid, drawn from the shell's selection, cursor and locks.
 import { shell, type SelectMode } from '../state';
 import { fighters, isStoryLocked, palettesTable, paletteCount, signatureName } from './roster_content';
+import { garmentLabel, garmentTable, slotGarmentId } from '../../fighter/garment_table';
 
 const MODE_CAPTION: Record<SelectMode, string> = {
   cpu: 'VS COMPUTER',
@@ -17,6 +18,7 @@ const RIVAL_LABEL: Record<SelectMode, string> = {
 
 const KEYBOARD_HINT = ['WASD choose · Q / E color · J lock', 'Arrows choose · − / = color · 7 lock'];
 const PAD_HINT = 'D-pad: select · LB/RB: color · A / ×: lock';
+const GARMENT_STATUS = 'G / H change garment · Enter to fight';
 
 const $ = (id: string) => document.getElementById(id);
 
@@ -76,13 +78,33 @@ function buildSwatches(holder: HTMLElement, player: number): void {
   }
 }
 
-/** Creates the grid and swatches the first time the screen is drawn. */
+/** The garment row of a card, after its palette label: one button per garment. Built once. */
+function buildGarmentRow(player: number): void {
+  const label = $(`p${player + 1}-palette`);
+  const table = garmentTable();
+  if (!label || !table || $(`v11-garments-${player}`)) return;
+  const row = element('div', 'v11-garments');
+  row.id = `v11-garments-${player}`;
+  row.setAttribute('role', 'group');
+  row.setAttribute('aria-label', `Player ${player + 1} garment`);
+  table.list.forEach((id, k) => {
+    const button = element('button', 'v11-garment', table.names[k]);
+    button.type = 'button';
+    button.dataset.player = String(player);
+    button.dataset.garment = id;
+    row.append(button);
+  });
+  label.after(row);
+}
+
+/** Creates the grid, swatches and garment rows the first time the screen is drawn. */
 export function buildSelectScreen(): void {
   const grid = $('roster-grid');
   if (grid && !grid.childElementCount) buildGrid(grid);
   for (const p of [0, 1]) {
     const holder = $(`p${p + 1}-swatches`);
     if (holder && !holder.childElementCount) buildSwatches(holder, p);
+    buildGarmentRow(p);
   }
 }
 
@@ -97,7 +119,13 @@ function syncCard(player: number): void {
   setText(`${prefix}signature`, `SIGNATURE · ${signatureName(f.index)}`);
   setText(`${prefix}stance`, f.stance);
   const palette = palettesTable()[pick.palette];
-  setText(`${prefix}palette`, palette ? `${palette.name} LINEN` : '');
+  const garment = slotGarmentId(player);
+  setText(`${prefix}palette`, palette ? `${palette.name} LINEN · ${garmentLabel(garment)}` : '');
+  for (const button of document.querySelectorAll<HTMLElement>(`#v11-garments-${player} button`)) {
+    const current = button.dataset.garment === garment;
+    button.classList.toggle('selected', current);
+    button.setAttribute('aria-pressed', String(current));
+  }
   const card = $(`${prefix}card`);
   if (card) {
     card.style.setProperty('--glow', f.glow);
@@ -170,5 +198,7 @@ export function syncSelectScreen(): void {
     : `Click a face for ${local ? 'Player II' : 'the rival'}`);
   syncGrid();
   setText('enter-arena-label', mode === 'training' ? 'CHOOSE TRAINING ARENA' : 'CHOOSE ARENA');
-  setText('lobby-status', lobbyStatus());
+  // The garment keys take the status line over once it does not already speak of them.
+  const status = lobbyStatus();
+  setText('lobby-status', status.includes('garment') ? status : GARMENT_STATUS);
 }

@@ -13,6 +13,7 @@ import { fighters, isStoryLocked, lockedMessage, lockedPicksAllowed, paletteCoun
 import { portraitBox, syncSelectScreen } from './character_select';
 import { closeStageSelect, openStageSelect, stageSelectOpen } from './stage_select';
 import { showcaseNow } from './roster_showcase';
+import { applyGarments, garmentTable, slotGarmentId } from '../../fighter/garment_table';
 
 export const SELECT_MODES: readonly SelectMode[] = ['cpu', 'local', 'training'];
 /** Grid columns when the grid's layout cannot be read. */
@@ -141,6 +142,7 @@ export function syncSelection(): void {
       shell.selection[p] = { char, palette: fighters()[char].palette };
     }
   });
+  applyGarments();
   const game = shell.game;
   if (game && game.record.phase === 'menu') game.enterMenu(shell.selection);
   syncSelectScreen();
@@ -230,7 +232,30 @@ export function stepPalette(player: number, delta: number): void {
 export function setPalette(player: number, palette: number): void {
   if (!shell.ready) return;
   const pick = shell.selection[player];
-  shell.selection[player] = { char: pick.char, palette };
+  shell.selection[player] = { ...pick, palette };
   menuCue('select', pick.char);
   syncSelection();
+}
+
+/**
+ * Dresses `player`'s fighter in garment `id`, kept in his selection entry (a new fighter for
+ * the slot drops it, as it resets the palette). False for an unknown id or slot.
+ */
+export function setGarment(player: number, id: string): boolean {
+  if (!shell.ready || (player !== 0 && player !== 1)) return false;
+  const table = garmentTable();
+  if (!table || !table.list.includes(id)) return false;
+  const pick = shell.selection[player];
+  shell.selection[player] = { ...pick, garment: id };
+  menuCue('select', pick.char);
+  syncSelection();
+  return true;
+}
+
+/** The next garment in the table for `player`, wrapping. */
+export function cycleGarment(player: number): void {
+  const table = garmentTable();
+  if (!table || (player !== 0 && player !== 1)) return;
+  const k = table.list.indexOf(slotGarmentId(player));
+  setGarment(player, table.list[(k + 1) % table.list.length]);
 }

@@ -38,7 +38,7 @@ export function separatePalettes(): void {
   const [a, b] = shell.selection;
   if (a.char !== b.char || a.palette !== b.palette) return;
   const count = Math.max(1, shell.engine ? shell.engine.paletteCount() : 1);
-  shell.selection[1] = { char: b.char, palette: (b.palette + 1) % count };
+  shell.selection[1] = { ...b, palette: (b.palette + 1) % count };
 }
 
 const afterStart: (() => void)[] = [];
