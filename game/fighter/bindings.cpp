@@ -71,6 +71,7 @@ std::string assetsAddTexture(const std::string& key, unsigned address, unsigned 
     auto& slot = gpu().textures[key];
     if (slot) glDeleteTextures(1, &slot);
     slot = handle;
+    zorv::fighter::dropFaceCapture(key);
     return {};
 }
 
@@ -90,6 +91,7 @@ std::string assetsAddTextureImage(const std::string& key, int width, int height)
     auto& slot = gpu().textures[key];
     if (slot) glDeleteTextures(1, &slot);
     slot = handle;
+    zorv::fighter::dropFaceCapture(key);
     return {};
 }
 
@@ -358,6 +360,20 @@ val facesState(int slot) {
     o.set("record", record);
     return o;
 }
+
+// The world eye points of a slot's drawn fighter: [[x, y, z], [x, y, z]], or null.
+val fightersEyePoints(int slot) {
+    const auto eyes = zorv::fighter::pageEyePoints(slot);
+    if (!eyes) return val::null();
+    val out = val::array();
+    for (const zorv::Vec3& e : *eyes) out.call<void>("push", val::array(std::vector<double>{e.x, e.y, e.z}));
+    return out;
+}
+
+bool facesEnabled() { return zorv::fighter::facesEnabled(); }
+void facesSetEnabled(bool on) { zorv::fighter::facesEnabled() = on; }
+// Drops a head's eye capture as a replaced texture does; the next pose takes it again.
+void facesRecapture(const std::string& key) { zorv::fighter::dropFaceCapture(key); }
 
 // One value per player slot: `describe` of the drawn visual, or null for a slot not drawn yet.
 template <class Describe>
@@ -701,6 +717,10 @@ EMSCRIPTEN_BINDINGS(zorv_fighter) {
     emscripten::function("facesBuild", &facesBuild);
     emscripten::function("facesCache", &facesCache);
     emscripten::function("facesState", &facesState);
+    emscripten::function("facesEnabled", &facesEnabled);
+    emscripten::function("facesSetEnabled", &facesSetEnabled);
+    emscripten::function("facesRecapture", &facesRecapture);
+    emscripten::function("fightersEyePoints", &fightersEyePoints);
     emscripten::function("facesBench", &facesBench);
     emscripten::function("facesBuildBench", &facesBuildBench);
     emscripten::function("fightersJoints", &fightersJoints);

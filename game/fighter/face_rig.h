@@ -75,6 +75,7 @@ struct FaceRig {
     // (0 while there is none).
     std::uint32_t texture = 0;
     std::uint32_t capture = 0;
+    bool captureTried = false;  // the capture is taken once (again after a texture change)
 
     // Channel c of vertex i as stored.
     std::uint8_t channel(int i, int c) const { return texels[static_cast<std::size_t>(i) * kFaceChannels + c]; }

@@ -1,6 +1,6 @@
 // window.ZORV_FACES: the face rigs (landmarks, the cached builder) and each drawn fighter's
 // face state, for drivers and diagnostics.
-import type { EngineModule, FaceLandmarkTable, FaceRigSummary, FaceStateView } from '../shell/engine_module';
+import type { EngineModule, FaceLandmarkTable, FaceRigSummary, FaceStateView, Vec3 } from '../shell/engine_module';
 
 export interface FaceAutomation {
   /** The landmark table: eye centres and mouth line per head key, in pixels. */
@@ -11,11 +11,17 @@ export interface FaceAutomation {
   readonly cache: Record<string, FaceRigSummary | null>;
   /** The face state of a slot's fighter, or null when he has no face rig. */
   state(slot: number): FaceStateView | null;
+  /** Diagnostics: false draws every head without its face (to measure what the face costs). */
+  enabled: boolean;
+  /** Drops a head's eye capture so that the next pose takes it again. */
+  recapture(key: string): void;
 }
 
 declare global {
   interface Window {
     ZORV_FACES?: FaceAutomation;
+    /** World positions of a slot's two eye centres, or null. */
+    zorvEyePoints?: (slot: number) => [Vec3, Vec3] | null;
   }
 }
 
@@ -30,6 +36,14 @@ export function publishFaces(engine: EngineModule): void {
       return engine.facesCache();
     },
     state: (slot) => engine.facesState(slot),
+    get enabled() {
+      return engine.facesEnabled();
+    },
+    set enabled(on: boolean) {
+      engine.facesSetEnabled(Boolean(on));
+    },
+    recapture: (key) => engine.facesRecapture(String(key)),
   };
   window.ZORV_FACES = Object.freeze(faces);
+  window.zorvEyePoints = (slot) => engine.fightersEyePoints(slot === 1 ? 1 : 0);
 }

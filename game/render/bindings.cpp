@@ -204,8 +204,22 @@ val testScene(Renderer& r, val options) {
     zorv::render::TestSceneOptions o;
     if (options.hasOwnProperty("ghost")) o.ghost = options["ghost"].as<std::string>();
     if (options.hasOwnProperty("interleave")) o.interleave = options["interleave"].as<bool>();
+    if (options.hasOwnProperty("face")) o.face = options["face"].as<bool>();
     const zorv::render::TestSceneInfo info = zorv::render::buildTestScene(r, o);
     val out = val::object();
+    if (o.face) {
+        const zorv::render::TestFaceInfo& f = info.face;
+        val face = val::object();
+        face.set("upperLeft", vec3(f.upperLeft));
+        face.set("lowerLeft", vec3(f.lowerLeft));
+        face.set("rightTop", vec3(f.rightTop));
+        face.set("belowRight", vec3(f.belowRight));
+        face.set("iris", vec3(f.iris));
+        face.set("upperLeftShadow", vec3(f.upperLeftShadow));
+        face.set("lowerLeftShadow", vec3(f.lowerLeftShadow));
+        out.set("face", face);
+        return out;
+    }
     out.set("ghost", vec3(info.ghost));
     out.set("backdrop", vec3(info.backdrop));
     out.set("shadowProbe", vec3(info.shadowProbe));
@@ -216,6 +230,14 @@ val testScene(Renderer& r, val options) {
     fighters.call<void>("push", vec3(info.fighters[0]), vec3(info.fighters[1]));
     out.set("fighters", fighters);
     return out;
+}
+
+// The face fixture's record: {on, closure, d0: [x, y, z], gaze: [x, y]}.
+void testFace(Renderer& r, val o) {
+    const val d = o["d0"], g = o["gaze"];
+    const zorv::Vec3 d0 = d.isUndefined() ? zorv::Vec3{} : zorv::Vec3{d[0].as<double>(), d[1].as<double>(), d[2].as<double>()};
+    const std::array<double, 2> gaze = g.isUndefined() ? std::array<double, 2>{} : std::array<double, 2>{g[0].as<double>(), g[1].as<double>()};
+    zorv::render::setTestFace(r, o["on"].isTrue(), o["closure"].isNumber() ? o["closure"].as<double>() : 0, d0, gaze);
 }
 
 void benchScene(Renderer& r, int scenery) { zorv::render::buildBenchScene(r, scenery); }
@@ -427,6 +449,7 @@ EMSCRIPTEN_BINDINGS(zorv_render) {
         .function("readPixels", &readPixels)
         .function("project", &project)
         .function("testScene", &testScene)
+        .function("testFace", &testFace)
         .function("benchScene", &benchScene);
 
     function("rendererCreate", &rendererCreate);

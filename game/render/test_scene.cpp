@@ -165,9 +165,95 @@ void resetScene(Renderer& r) {
 
 }  // namespace
 
+namespace {
+
+constexpr int kFaceCells = 16;  // quads a side of the face fixture's grid
+
+struct TestFace {
+    std::shared_ptr<FaceRecord> record = std::make_shared<FaceRecord>();
+    TextureHandle weights = 0, capture = 0;
+    std::uint32_t vb = 0;  // the grid's vertex buffer, to find its object again
+    const Renderer* renderer = nullptr;
+};
+
+TestFace& testFace() {
+    static TestFace face;
+    return face;
+}
+
+// The grid, its texture (warm above the middle, cool below) and its weights: three RGBA texels
+// per vertex in vertex order.
+void buildFaceFixture(Renderer& r, TestSceneInfo& info) {
+    const double x0 = -0.4, y0 = 0.5, z = 1.0, size = 0.8, lid = 0.9;
+    const Builder grid = panel({x0, y0, z}, {size, 0, 0}, {0, size, 0}, kFaceCells, kFaceCells);
+    const int row = kFaceCells + 1;
+    std::vector<std::uint8_t> texels(4096 * 4, 0);
+    for (int y = 0; y <= kFaceCells; ++y)
+        for (int x = 0; x <= kFaceCells; ++x) {
+            const double px = x0 + size * x / kFaceCells, py = y0 + size * y / kFaceCells;
+            std::uint8_t* t = texels.data() + static_cast<std::size_t>(y * row + x) * 12;
+            if (px < -0.01) t[0] = 255;                                       // lid band 1
+            if (std::abs(px) <= 0.1 + 1e-9 && std::abs(py - lid) <= 0.1 + 1e-9) t[2] = 255;  // iris 1
+            if (px > 0.01) t[4] = 255;                                        // region 0
+        }
+    std::vector<std::uint8_t> image(32 * 32 * 4);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            std::uint8_t* p = image.data() + (y * 32 + x) * 4;
+            const bool upper = y < 16;
+            p[0] = upper ? 210 : 70, p[1] = upper ? 120 : 110, p[2] = upper ? 60 : 200, p[3] = 255;
+        }
+    TestFace& face = testFace();
+    if (face.renderer != &r) {  // made once per renderer, which frees them at its end
+        face.renderer = &r;
+        face.weights = r.texture(texels.data(), 4096, 1);
+        face.capture = r.texture(std::array<std::uint8_t, 4>{40, 230, 60, 255});
+        r.keptTextures.insert(face.weights);
+        r.keptTextures.insert(face.capture);
+    }
+    DrawObject o;
+    o.mesh = r.mesh(grid.data());
+    o.texture = r.texture(image.data(), 32, 32);
+    o.shared = true;
+    face.vb = o.mesh.vb;
+    r.dynamic.push_back(o);
+    holdForClearing(r, o.mesh, o.texture);
+
+    TestFaceInfo& f = info.face;
+    f.upperLeft = {-0.25, 1.15, z};
+    f.lowerLeft = {-0.25, 0.65, z};
+    f.rightTop = {0.25, 1.25, z};
+    f.belowRight = {0.25, 0.42, z};
+    f.iris = {0, lid, z};
+    // The shadow map looks along (7, -13, -9).
+    f.upperLeftShadow = V::add(f.upperLeft, V::mul({7, -13, -9}, f.upperLeft.y / 13));
+    f.lowerLeftShadow = V::add(f.lowerLeft, V::mul({7, -13, -9}, f.lowerLeft.y / 13));
+}
+
+}  // namespace
+
+void setTestFace(Renderer& r, bool on, double closure, const Vec3& d0, const std::array<double, 2>& gaze) {
+    TestFace& face = testFace();
+    FaceRecord& rec = *face.record;
+    rec = FaceRecord{};
+    rec.tex = face.weights;
+    rec.eye = {-0.2f, 0.9f, static_cast<float>(closure), 0, 0.2f, 0.9f, 0, 0};
+    rec.d[0] = static_cast<float>(d0.x), rec.d[1] = static_cast<float>(d0.y), rec.d[2] = static_cast<float>(d0.z);
+    rec.gaze = {static_cast<float>(gaze[0]), static_cast<float>(gaze[1])};
+    rec.cap = face.capture;
+    rec.capRect = {-0.4f, 0.5f, 0.8f, 0.8f};
+    for (DrawObject& o : r.dynamic)
+        if (o.mesh.vb == face.vb) o.face = on ? face.record : nullptr;
+}
+
 TestSceneInfo buildTestScene(Renderer& r, const TestSceneOptions& options) {
     resetScene(r);
     TestSceneInfo info{};
+    if (options.face) {
+        r.object(Builder().box({0, -0.05, 0}, {16, 0.1, 16}), "#9c9272", kGround);
+        buildFaceFixture(r, info);
+        return info;
+    }
     info.ghost = {-2.4, 1.5, 2.0};
     info.backdrop = {-2.8, 1.3333, 1.0};  // on the line from the camera through the cube
     // The shadow map looks along (7, -13, -9): a point at height y shadows the floor there.

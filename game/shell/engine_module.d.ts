@@ -245,6 +245,13 @@ export interface EngineModule {
   facesCache(): Record<string, FaceRigSummary | null>;
   /** The face state of a slot's visual, or null when that fighter has no face rig. */
   facesState(slot: number): FaceStateView | null;
+  /** Whether heads draw with their face records (a diagnostics switch; on by default). */
+  facesEnabled(): boolean;
+  facesSetEnabled(on: boolean): void;
+  /** Drops a head's eye capture; the next pose of a fighter wearing it takes it again. */
+  facesRecapture(key: string): void;
+  /** World eye points of a slot's drawn fighter, or null before it is drawn or when not finite. */
+  fightersEyePoints(slot: number): [Vec3, Vec3] | null;
   // Arenas (game/stages).
   /** The stage table as JSON, in stage order. */
   stagesJson(): string;

@@ -145,7 +145,8 @@ struct FrameView {
 // M::trs(p, r, s) (translate * ry * rx * rz * scale) from one 3 x 3 product, for many records.
 Mat4 modelOf(const Vec3& p, const Vec3& r, const Vec3& s);
 
-// The face rig's stand-in: rest eye points carried by the head segment.
+// Eye points without a drawn head bone (tests, a fighter not drawn yet): rest eye points
+// carried by the head segment.
 void eyePointsFromHead(const LimbCapture& limbs, double yaw, Vec3 out[2]);
 
 class Effects {

@@ -88,6 +88,68 @@ describe('fighters on screen', () => {
     });
   }
 
+  test('faces: the eye capture, the eye points, a hit blink and a knockout', async () => {
+    const setup = await page.evaluate(() => {
+      const g = ZORV.game;
+      const f = g.fighters[0];
+      ZORV_FIGHTERS.look([f.x + 0.35 * f.facing, 1.95, 0.9], [f.x, 1.9, 0]);
+      ZORV.render(1 / 60);
+      ZORV.render(0);
+      return { state: ZORV_FACES.state(0), eyes: [0, 1].map((k) => window.zorvEyePoints(k)),
+               joints: ZORV_FIGHTERS.joints(0), keys: Object.keys(ZORV_FACES.cache) };
+    });
+    assert.ok(setup.state, 'slot 0 has a face');
+    assert.equal(setup.state.record.capture, true, 'the eye capture was taken');
+    for (const eyes of setup.eyes) assert.ok(eyes && eyes.flat().every(Number.isFinite), 'eye points');
+    // The eyes sit on the drawn head, 9 cm apart.
+    const [a, b] = setup.eyes[0];
+    assert.ok(Math.abs(Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) - 0.09) < 1e-3);
+    const head = setup.joints[4][1];
+    assert.ok(Math.hypot(a[0] - head[0], a[1] - head[1], a[2] - head[2]) < 0.3, 'eyes near the head');
+
+    // A capture taken in the middle of a frame leaves that frame as it would have been.
+    const retaken = await page.evaluate((keys) => {
+      const grab = () => { ZORV.render(0); return ZORV.renderer.readPixels(); };
+      const still = grab();
+      const again = grab();
+      for (const key of keys) ZORV_FACES.recapture(key);
+      const dropped = ZORV_FACES.state(0).record.capture;
+      const retook = grab();
+      const same = (x, y) => x.length === y.length && x.every((v, i) => v === y[i]);
+      return { repeats: same(still, again), dropped, now: ZORV_FACES.state(0).record.capture, same: same(still, retook) };
+    }, setup.keys);
+    assert.deepEqual(retaken, { repeats: true, dropped: false, now: true, same: true });
+
+    const faces = await page.evaluate(() => {
+      const g = ZORV.game;
+      const f = g.fighters[0];
+      const keep = { state: f.state, stateTime: f.stateTime, lastDamage: f.lastDamage };
+      f.state = 'stun';
+      f.stateTime = 0;
+      f.lastDamage = g.frame + 0.5;  // a damage stamp not seen before
+      // The face runs on the drawn clock: each drawn frame here is 0.1 s later.
+      const later = () => { g.visualFrame += 6; ZORV.render(0.1); };
+      later();
+      const hit = ZORV_FACES.state(0);
+      f.state = 'ko';
+      for (let k = 0; k < 8; k++) later();
+      const ko = ZORV_FACES.state(0);
+      ZORV_FACES.enabled = false;
+      const off = ZORV_FACES.enabled;
+      ZORV_FACES.enabled = true;
+      Object.assign(f, keep);
+      for (let k = 0; k < 8; k++) later();
+      return { hit, ko, off, calm: ZORV_FACES.state(0) };
+    });
+    assert.ok(faces.hit.blinkPhase >= 0, 'a new hit blinks at once');
+    const { eye, gaze, d } = faces.ko.record;
+    assert.ok(eye[2] >= 0.929 && eye[6] >= 0.929, `knocked out, lids ${eye[2]} ${eye[6]}`);
+    assert.ok(Math.hypot(...gaze) < 1e-5, `gaze ${gaze}`);  // the iris redraw weight is then nil
+    assert.ok(d[7] < 0, 'the jaw hangs open');
+    assert.equal(faces.off, false);
+    assert.ok(faces.calm.expressions.ko < 0.01, 'the knockout eased away');
+  });
+
   // Last: it starts a match of its own. Socrates drinks the hemlock from his chalice and Thoth
   // carries his staff, then thrusts it; the drawn staff segment is what the hit test reads.
   test('the chalice at Socrates\'s lips and Thoth\'s staff', async () => {
@@ -105,11 +167,15 @@ describe('fighters on screen', () => {
       ZORV_FIGHTERS.look([0.9, 1.9, 2.4], [0.6, 1.5, 0]);
       ZORV.render(1 / 60);
       const v = ZORV.visuals[1];
-      return { phase: g.phase, frame: g.frame, props: v.props, staff: v.staff, none: ZORV.visuals[0].props };
+      return { phase: g.phase, frame: g.frame, props: v.props, staff: v.staff, none: ZORV.visuals[0].props,
+               thothFace: ZORV_FACES.state(1), thothEyes: window.zorvEyePoints(1) };
     });
     assert.equal(setup.phase, 'fight');
     assert.deepEqual(setup.props, [{ name: 'staff', scale: 1 }]);
     assert.deepEqual(setup.none, []);
+    // Thoth's ibis head has no face rig, but his eyes are placed all the same.
+    assert.equal(setup.thothFace, null);
+    assert.ok(setup.thothEyes && setup.thothEyes.flat().every(Number.isFinite));
     assert.equal(setup.staff.frame, setup.frame);
     assert.ok(setup.staff.to[1] - setup.staff.from[1] > 1.0, 'carried upright');
     await shoot('staff-carried');

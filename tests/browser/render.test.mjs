@@ -136,6 +136,52 @@ describe('direct path', () => {
     assert.ok(frames.hidden.pixels.every((v, i) => v === frames.absent.pixels[i]), 'hidden frame differs from absent');
   });
 
+  // A grid carrying face weights: its left half is the first lid band (lid line at y 0.9), its
+  // right half region 0, its middle square the iris, redrawn from a plain green capture.
+  test('the face branch: lids, region offsets, the iris redraw and the shadow pass', async () => {
+    const seen = await page.evaluate(() => {
+      const p = window.__rt.rt;
+      const out = {};
+      const frame = (name, face) => {
+        const info = p.scene({ face: true });
+        p.r.testFace(face);
+        p.draw(true);
+        const f = info.face;
+        out[name] = {
+          upperLeft: p.at(f.upperLeft), lowerLeft: p.at(f.lowerLeft), rightTop: p.at(f.rightTop),
+          belowRight: p.at(f.belowRight), iris: p.at(f.iris),
+          upperShadow: p.at(f.upperLeftShadow), lowerShadow: p.at(f.lowerLeftShadow), pixels: p.copy(),
+        };
+        if (name === 'shut') out.png = p.png();
+      };
+      frame('none', { on: false });
+      frame('rest', { on: true, closure: 0, d0: [0, 0, 0], gaze: [0, 0] });
+      frame('shut', { on: true, closure: 1, d0: [0, -0.2, 0], gaze: [0, 0] });
+      frame('looking', { on: true, closure: 0, d0: [0, 0, 0], gaze: [0.002, 0] });
+      return out;
+    });
+    writeFileSync(outputPath('render-face-fixture.png'), Buffer.from(seen.png.split(',')[1], 'base64'));
+    const close = (a, b, tol = 6) => a.slice(0, 3).every((v, c) => Math.abs(v - b[c]) <= tol);
+
+    // Zero gaze, no closure, no offsets: exactly the frame without a face record.
+    assert.ok(seen.rest.pixels.every((v, i) => v === seen.none.pixels[i]), 'a resting face changed the frame');
+    // Closure 1 folds the lid band down onto its line: above it the floor shows, below it the
+    // grid stays; the shadow pass folds it alike, so its shadow above the line is gone.
+    assert.ok(!close(seen.shut.upperLeft, seen.none.upperLeft), 'the lid band above the line stayed');
+    assert.ok(close(seen.shut.lowerLeft, seen.none.lowerLeft), 'the grid below the lid line moved');
+    const lum = (c) => luminance(c);
+    assert.ok(lum(seen.none.upperShadow) < 0.85 * lum(seen.shut.upperShadow),
+      `upper shadow ${lum(seen.none.upperShadow)} -> ${lum(seen.shut.upperShadow)}`);
+    assert.ok(close(seen.shut.lowerShadow, seen.none.lowerShadow), 'the shadow below the lid line moved');
+    // Region 0 moved 0.2 m down: its top left the grid's old place, and it reaches under it.
+    assert.ok(!close(seen.shut.rightTop, seen.none.rightTop), 'region 0 did not move off its top');
+    assert.ok(!close(seen.shut.belowRight, seen.none.belowRight), 'region 0 did not reach below the grid');
+    // A gaze offset redraws the iris from the capture (green); elsewhere nothing changes.
+    const [r, g, b] = seen.looking.iris;
+    assert.ok(g > r + 40 && g > b + 40, `iris ${seen.looking.iris}`);
+    assert.ok(close(seen.looking.lowerLeft, seen.none.lowerLeft, 1), 'the redraw reached outside the iris');
+  });
+
   test('each fighter gets its own palette, uploaded once per run of its parts', async () => {
     const runs = await page.evaluate(() => {
       const p = window.__rt.rt;

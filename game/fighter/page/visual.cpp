@@ -14,6 +14,7 @@
 #include "fighter/clothing.h"
 #include "fighter/garments.h"
 #include "fighter/hand_mesh.h"
+#include "fighter/page/face_gpu.h"
 #include "fighter/page/gpu_assets.h"
 #include "fighter/prop_meshes.h"
 #include "render/page_renderer.h"
@@ -93,23 +94,6 @@ const render::GpuMesh* headMesh(render::Renderer& r, const std::string& key) {
         head.v[k + 13] = head.v[k + 14] = head.v[k + 15] = 0;
     }
     return &(m.heads[key] = r.mesh(head));
-}
-
-// A face rig's weights as the texture the vertex stage fetches by vertex index: RGBA bytes in
-// rows of 4096 texels, nearest and clamped, no mipmaps, rows as stored.
-GLuint uploadFaceWeights(const FaceRig& rig) {
-    GLuint tex = 0;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rig.width, rig.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rig.texels.data());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return tex;
 }
 
 // The hand props' meshes on the GPU, one drawn part per material, made once per renderer.
@@ -342,7 +326,7 @@ const std::vector<render::DrawObject>& FighterVisual::pose(const Fighter& f, dou
     *dqd_ = rig_.dqd;
     updateFace(f, time, scene, opponent);
     if (!complete()) return parts_;  // assets still loading: nothing to draw yet
-    parts_[2].face = faceRig_ && faceRig_->texture ? faceRecord_ : nullptr;
+    parts_[2].face = faceRig_ && faceRig_->texture && facesEnabled() ? faceRecord_ : nullptr;
     // Open hands for throws, palm strikes and open victory poses, fists otherwise.
     parts_[1].mesh = rig_.flags.openHands ? rigged().openHands : rigged().fists;
     const float flash = f.flash > 0 ? 0.55f : 0.0f;
@@ -388,6 +372,7 @@ void FighterVisual::updateFace(const Fighter& f, double time, const PoseScene& s
         in.target = faceGazeTarget(f, opponent, scene.menu, renderer_.eye);
         const FaceFrame& frame = face_.update(in, *faceRig_);
         if (!faceRig_->texture) faceRig_->texture = uploadFaceWeights(*faceRig_);
+        takeCaptureWhenReady();
         render::FaceRecord& record = *faceRecord_;
         record.tex = faceRig_->texture;
         record.eye = frame.eye;
@@ -397,6 +382,39 @@ void FighterVisual::updateFace(const Fighter& f, double time, const PoseScene& s
         record.capRect = frame.capRect;
     } catch (const std::exception&) {
     }
+}
+
+// The eye capture once the head's own texture and the programs are there; tried once per rig
+// (a failed capture leaves the rig without one). Replacing a head's texture asks for it anew.
+void FighterVisual::takeCaptureWhenReady() {
+    FaceRig& rig = *faceRig_;
+    if (rig.captureTried) return;
+    const GpuAssets& gpu = pageGpuAssets();
+    const auto mesh = gpu.meshes.find(rig.key);
+    const auto texture = gpu.textures.find(rig.key);
+    if (mesh == gpu.meshes.end() || texture == gpu.textures.end() || !renderer_.programsReady()) return;
+    rig.captureTried = true;
+    rig.capture = takeEyeCapture(renderer_, rig, mesh->second, texture->second);
+}
+
+bool& facesEnabled() {
+    static bool enabled = true;
+    return enabled;
+}
+
+void dropFaceCapture(const std::string& key) {
+    for (const auto& [k, rig] : pageFaceRigs().entries()) {
+        if (k != key || !rig) continue;
+        if (rig->capture) glDeleteTextures(1, &rig->capture);
+        rig->capture = 0;
+        rig->captureTried = false;
+    }
+}
+
+std::optional<std::array<Vec3, 2>> pageEyePoints(int slot) {
+    const FighterVisual* v = pageFighterVisual(slot);
+    if (!v) return std::nullopt;
+    return faceEyePoints(v->rig().root, v->rig().bones);
 }
 
 namespace {
@@ -455,7 +473,7 @@ void drawPageFighters(bool menuFighters) {
         propMeshes() = {};
         // The face rigs stay cached by head, but their textures belonged to the old context.
         for (const auto& [key, rig] : pageFaceRigs().entries())
-            if (rig) rig->texture = rig->capture = 0;
+            if (rig) rig->texture = rig->capture = 0, rig->captureTried = false;
         state.renderer = r;
     }
     if (!r) return;

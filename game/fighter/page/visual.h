@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,7 @@ public:
 
 private:
     void updateFace(const Fighter& f, double time, const PoseScene& scene, const Fighter* opponent);
+    void takeCaptureWhenReady();
 
     render::Renderer& renderer_;
     int id_, palette_;
@@ -124,5 +126,15 @@ const FighterVisual* pageFighterVisual(int slot);
 
 // The joints captured from the two drawn rigs (stamped with the game frame they were drawn on).
 const PoseCaptures& pagePoseCaptures();
+
+// The world eye points of a slot's drawn fighter (every head, Thoth's included); none before
+// that visual is drawn or when they are not finite.
+std::optional<std::array<Vec3, 2>> pageEyePoints(int slot);
+
+// Diagnostics switch of the face branch: off, heads draw without their face records.
+bool& facesEnabled();
+// A head's texture was replaced: its rig's eye capture is dropped and taken again on the next
+// pose, so the irises are redrawn from what the head now wears.
+void dropFaceCapture(const std::string& key);
 
 }  // namespace zorv::fighter

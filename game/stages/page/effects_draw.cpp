@@ -260,7 +260,14 @@ const PageDrawStats& drawPageEffects(double dt, double time, bool menu) {
 
     FrameView view;
     const PoseCaptures& captures = fighter::pagePoseCaptures();
-    for (int i = 0; i < 2; ++i) view.limbs[i] = captures.limbs[i].present ? &captures.limbs[i] : nullptr;
+    for (int i = 0; i < 2; ++i) {
+        view.limbs[i] = captures.limbs[i].present ? &captures.limbs[i] : nullptr;
+        // The burning eyes sit at the head's own eye points, carried by its bone.
+        if (const auto eyes = fighter::pageEyePoints(i)) {
+            view.hasEyes[i] = true;
+            view.eyes[i][0] = (*eyes)[0], view.eyes[i][1] = (*eyes)[1];
+        }
+    }
     view.eye = r->eye;
     const std::vector<DrawRecord>& records = fx.update(dt, *game, time, view);
     d.stats.records = static_cast<int>(records.size());
