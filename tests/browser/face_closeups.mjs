@@ -115,10 +115,24 @@ try {
     };
     const on1 = time(true), off = time(false), on2 = time(true);
     ZORV_FACES.enabled = true;
-    return { on1, off, on2 };
+    // One frame that also takes both heads' eye captures, against the same frame without.
+    const capture = [];
+    for (let k = 0; k < 5; k++) {
+      const t0 = performance.now();
+      ZORV.render(0);
+      ZORV.renderer.readPixels();
+      const t1 = performance.now();
+      for (const key of Object.keys(ZORV_FACES.cache)) ZORV_FACES.recapture(key);
+      ZORV.render(0);
+      ZORV.renderer.readPixels();
+      capture.push((performance.now() - t1) - (t1 - t0));
+    }
+    capture.sort((x, y) => x - y);
+    return { on1, off, on2, capture: capture[2] };
   }, FRAMES);
   const f = (x) => `median ${x.median.toFixed(1)} ms, p90 ${x.p90.toFixed(1)} ms`;
   console.log(`frame with faces: ${f(cost.on1)}; without: ${f(cost.off)}; with again: ${f(cost.on2)} (${FRAMES} frames each, 640 x 400, low quality, drawn and read back)`);
+  console.log(`two eye captures taken in a frame: +${cost.capture.toFixed(1)} ms (median of 5)`);
 } finally {
   await browser.close();
   await server.stop();
