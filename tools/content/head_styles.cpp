@@ -11,7 +11,7 @@ const std::vector<HeadStyle>& headStyles() {
         {"plato", 118, 144, 278, 143, 200, 319, 0xc99b7e, 0x8a7f74, 0x8a7f74, 0x5b4a3a,
          0.95, 0.3, 1.0, 1.0, 1.0, 0.0, 1.05, 1.0, 0.3, 0.85,
          Hair::Receding, 0.066, 0.009, 0.0, Beard::Short, 0.02, 1.0, 0.2, Wear::None, 0, 1.985, 0.139,
-         {.skullHeight = 1.03, .forehead = 0.25, .foreheadSlope = 0.15, .browHeight = 0.02, .socket = 1.6, .upperLid = 0.7, .bags = 0.9, .bridge = 0.3, .hump = 1.2, .tip = 0.9, .tipLift = -0.8, .nostrils = 0.9, .forwardNose = 0.006, .cheekbones = 1.0, .midface = -0.008, .mouthWidth = 0.95, .upperLip = 0.7, .lowerLip = 0.8, .chin = 0.3, .ears = 1.15, .earsOut = 0.2, .crowsFeet = 1, .furrows = 1, .folds = 1, .sag = 0.8}},
+         {.skullHeight = 1.03, .forehead = 0.25, .foreheadSlope = 0.15, .browHeight = 0.02, .socket = 1.6, .upperLid = 0.7, .bags = 0.9, .bridge = 0.3, .hump = 1.2, .tip = 0.9, .tipLift = -0.4, .nostrils = 0.9, .forwardNose = 0.004, .cheekbones = 1.0, .midface = -0.008, .mouthWidth = 0.95, .upperLip = 0.7, .lowerLip = 0.8, .chin = 0.3, .ears = 1.15, .earsOut = 0.2, .crowsFeet = 1, .furrows = 1, .folds = 1, .sag = 0.8}},
         // Parmenides: long flowing beard and hair, a woollen headband.
         {"parmenides", 120, 154, 290.5, 159.5, 205, 356, 0xc89877, 0x6b5a48, 0x6e5d4c, 0x4e3c2c,
          0.6, 0.1, 1.0, 1.0, 1.1, 0.0, 1.1, 1.0, 0.4, 0.9,

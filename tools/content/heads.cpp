@@ -342,7 +342,8 @@ public:
         return parts;
     }
 
-    // attrs: 0 hair, 1 beard, 2 headwear, 3 lips, 4 occlusion, 5 eye (1 or 2), 6 mouth, 7 brow
+    // attrs: 0 hair, 1 beard, 2 headwear, 3 lips, 4 occlusion, 5 eye (1 or 2), 6 mouth, 7 brow,
+    // 8 cavity (fine creases), 9 depth of hair or beard above the skin (0 at the roots .. 1)
     Attrs attributes(P3 p, P3 n, int part) const override {
         Attrs a{};
         a[4] = 1;
@@ -360,6 +361,8 @@ public:
         const double lipD = lipsField(p);
         a[3] = static_cast<float>(sstep(0.0025, -0.001, lipD) * (1 - a[1]));
         a[4] = static_cast<float>(fieldOcclusion(*this, p, n, 0.004));
+        a[8] = static_cast<float>(fieldOcclusion(*this, p, n, 0.0012));
+        a[9] = static_cast<float>(sstep(0.0, 0.014, ds));
         // Eyebrows painted over the brow ridge.
         for (const P3& e : {e1_, e2_}) {
             const double side = e.x < (e1_.x + e2_.x) / 2 ? -1 : 1;
@@ -379,16 +382,22 @@ public:
         RGB skinC = mix(rgb(s_.skin), RGB{0.74, 0.65, 0.6}, 0.35);
         const double mottling = fbm(p * 55, 3, 21);
         skinC = skinC * (1 + 0.07 * mottling);
-        // Warmth on cheeks, nose and ears; paler forehead.
+        // Warmth on cheeks, nose, lips' surround and ears; a paler forehead; the shaved or
+        // bearded jaw cooler and greyer.
         const double cheek = std::exp(-std::pow((std::abs(p.x) - 0.06) / 0.025, 2) - std::pow((p.y - (ey_ - 0.035)) / 0.025, 2));
         const double noseTip = std::exp(-std::pow(p.x / 0.015, 2) - std::pow((p.y - (ey_ - 0.055)) / 0.015, 2)) * sstep(0.11, 0.13, p.z);
-        skinC = mix(skinC, mul(skinC, {1.06, 0.9, 0.85}), 0.3 * cheek + 0.25 * noseTip);
+        const double ear = sstep(0.095, 0.11, std::abs(p.x)) * std::exp(-std::pow((p.y - (ey_ - 0.014)) / 0.03, 2)) * sstep(-0.05, -0.02, p.z);
+        skinC = mix(skinC, mul(skinC, {1.08, 0.88, 0.83}), 0.45 * cheek + 0.35 * noseTip + 0.35 * ear);
+        skinC = mix(skinC, mul(skinC, {1.03, 1.02, 0.98}), 0.25 * sstep(ey_ + 0.02, ey_ + 0.07, p.y));
+        const double jawShade = sstep(m_.y + 0.015, m_.y - 0.01, p.y) * (1 - sstep(0.085, 0.11, p.z) * sstep(m_.y - 0.03, m_.y, p.y));
+        skinC = mix(skinC, mul(skinC, {0.9, 0.94, 1.0}), 0.3 * jawShade * (s_.beard == Beard::None ? 0.6 : 1.0));
         if (age > 0.4) {
-            // Fine wrinkles round the eyes and on the forehead, age spots.
+            // Fine wrinkles round the eyes and on the forehead, age spots on the old.
             const double crow = std::exp(-std::pow((std::abs(p.x) - 0.078) / 0.01, 2) - std::pow((p.y - ey_) / 0.012, 2));
             const double lines = 0.5 + 0.5 * std::sin((p.y + 0.002 * std::sin(p.x * 300)) * 900);
             skinC = skinC * (1 - (age - 0.4) * 0.22 * crow * lines);
-            skinC = skinC * (1 - (age - 0.4) * 0.06 * sstep(0.6, 0.85, noise3(p * 180, 31)));
+            const double spots = sstep(0.45, 0.75, noise3(p * 210, 31)) * sstep(0.3, 0.6, noise3(p * 37, 33));
+            skinC = mix(skinC, mul(skinC, {0.82, 0.7, 0.58}), std::min(1.0, (age - 0.4) * 1.6) * 0.75 * spots);
         }
         RGB c = mix(skinC, mul(rgb(0xa8584f), skinC * 1.4), a[3] * 0.65);
         // Shadow under the upper lid line and a darker lid crease.
@@ -403,16 +412,19 @@ public:
             const double strands = 0.75 + 0.25 * noise3({p.x * 900, p.y * 250, p.z * 900}, 41);
             c = mix(c, greyed(rgb(s_.beardColour), std::min(0.8, grey)) * strands, a[7] * 0.9);
         }
+        // Hair and beard: strands along the fall of the hair, dark at the roots and in the
+        // hollows between locks, lighter on the crowns of curls.
+        const double roots = mix(0.5, 1.12, a[9]);
         if (a[0] > 0) {
             const double flow = s_.curl > 0 ? 0.7 + 0.3 * noise3(p * 400, 51) : 0.72 + 0.28 * noise3({p.x * 700, p.y * 90, p.z * 700}, 53);
-            c = mix(c, hairC * flow, a[0]);
+            c = mix(c, hairC * (flow * roots), a[0]);
         }
         if (a[1] > 0) {
             const double flow = s_.beardCurl > 0 ? 0.7 + 0.3 * noise3(p * 420, 61) : 0.7 + 0.3 * noise3({p.x * 800, p.y * 80, p.z * 800}, 63);
-            c = mix(c, beardC * flow, a[1]);
+            c = mix(c, beardC * (flow * roots), a[1]);
         }
         if (a[2] > 0) c = mix(c, wearColour(p), a[2]);
-        return c * mix(0.45, 1.0, a[4]);
+        return c * (mix(0.45, 1.0, a[4]) * mix(0.72, 1.0, a[8]));
     }
 
     RGB wearColour(P3 p) const {
