@@ -248,7 +248,9 @@ public:
         const bool close = s_.beard == Beard::Trimmed || s_.beard == Beard::Short;
         const double hug = close ? 0.93 : 1.0;
         double d = sdEllipsoid(p, {mx * 0.6, my - 0.008, 0.016}, P3{0.094 * s_.jaw * bw + volume, 0.074 + volume, 0.094 + volume} * hug);
-        d = smin(d, sdEllipsoid(p, {mx, my - 0.045, 0.084}, P3{0.03, 0.026, 0.026} + P3{volume, volume, volume} * 1.5), 0.02);
+        // The chin pad under the beard, however far it juts.
+        const double chinJut = 0.012 * s_.face.chin, chinSize = std::max(1.0, s_.face.chinHeight);
+        d = smin(d, sdEllipsoid(p, {mx, my - 0.045, 0.084 + chinJut}, P3{0.03, 0.026, 0.026} * chinSize + P3{volume, volume, volume} * 1.5), 0.02);
         // Heavy jaw corners and jowls stay under the beard.
         for (int side : {-1, 1}) {
             const Anatomy& f = s_.face;
