@@ -12,7 +12,7 @@
 
 namespace content {
 
-inline constexpr int kAttrs = 8;
+inline constexpr int kAttrs = 10;
 using Attrs = std::array<float, kAttrs>;
 
 struct AtlasMesh {

@@ -49,10 +49,11 @@ public:
         ey_ = (e1_.y + e2_.y) / 2;
         k_ = (e2_.x - e1_.x) / 2 / 0.043;
         R_ = 0.0168 * k_;
-        e1_.z = e2_.z = 0.077;
+        // Bulging eyes stand forward of the common eye plane, deep-set ones sit behind it.
+        e1_.z = e2_.z = 0.077 - 0.005 * (s.face.socket - 1);
         m_.z = 0.097;
         crC_ = {0, s.widestY + 0.008, -0.022};
-        crR_ = {0.114 * s.faceWidth, 0.128, 0.128};
+        crR_ = {0.114 * s.faceWidth, 0.128 * s.face.skullHeight, 0.128 * s.face.skullLength};
     }
 
     void bounds(P3& lo, P3& hi) const override {
@@ -66,73 +67,126 @@ public:
 
     // --- components (negative inside) ---
     double skinField(P3 p) const {
-        const double ey = ey_, my = m_.y, mx = m_.x, fw = s_.faceWidth;
+        const Anatomy& a = s_.face;
+        const double ey = ey_, my = m_.y, mx = m_.x, fw = s_.faceWidth, H = ey - my;
         double d = sdEllipsoid(p, crC_, crR_);
-        // Forehead and lower face.
-        d = smin(d, sdEllipsoid(p, {0, ey + 0.045, 0.02}, {0.088 * fw, 0.06, 0.09}), 0.02);
-        d = smin(d, sdEllipsoid(p, {mx * 0.5, ey - 0.045, 0.012}, {0.095 * s_.jaw * fw, 0.08, 0.094}), 0.03);
-        // Mandible to chin.
-        for (int side : {-1, 1}) {
-            d = smin(d, sdCapsule(p, {side * 0.086 * s_.jaw * fw, ey - 0.03, -0.035}, {mx + side * 0.03, my - 0.043, 0.076}, 0.018, 0.016), 0.02);
+        // Forehead (sheared back above the brows when it recedes) and lower face.
+        {
+            const P3 q = p + P3{0, 0, a.foreheadSlope * 0.3 * std::max(0.0, p.y - (ey + 0.02))};
+            const double up = a.forehead * H * 0.5;
+            d = smin(d, sdEllipsoid(q, {0, ey + 0.045 + up, 0.02}, {0.088 * fw, 0.06 + up, 0.09}), 0.02);
         }
-        d = smin(d, sdEllipsoid(p, {mx, my - 0.047, 0.086}, {0.029 * s_.jaw, 0.024, 0.022}), 0.015);
+        d = smin(d, sdEllipsoid(p, {mx * 0.5, ey - 0.045, 0.012 + a.midface}, {0.095 * s_.jaw * fw, 0.08, 0.094}), 0.03);
+        // Mandible to chin, with heavy corners on a square jaw.
+        const P3 chinC{mx, my - 0.49 * H, 0.086 + 0.012 * a.chin};
+        for (int side : {-1, 1}) {
+            d = smin(d, sdCapsule(p, {side * 0.086 * s_.jaw * fw, ey - 0.03, -0.035}, {mx + side * 0.03, my - 0.043, 0.076 + 0.006 * a.chin}, 0.018, 0.016), 0.02);
+            if (a.jawAngle > 0) d = smin(d, sdEllipsoid(p, {side * 0.08 * s_.jaw * fw, my - 0.025, -0.012}, {0.016, 0.018, 0.022}) + 0.012 * (1 - a.jawAngle), 0.02);
+            if (a.sag > 0) d = smin(d, sdEllipsoid(p, {mx + side * 0.047, my - 0.022, 0.056}, {0.02, 0.022, 0.02}) + 0.01 * (1 - a.sag), 0.018);
+        }
+        d = smin(d, sdEllipsoid(p, chinC, P3{0.029 * s_.jaw, 0.024, 0.022} * a.chinHeight), 0.015);
         // Muzzle round the mouth.
-        d = smin(d, sdEllipsoid(p, {mx, my + 0.012, 0.079}, {0.043, 0.04, 0.036}), 0.02);
-        // Cheekbones, and the hollows under them of a gaunt face.
+        d = smin(d, sdEllipsoid(p, {mx, my + 0.012, 0.079 + 0.5 * a.midface}, {0.043 * std::sqrt(a.mouthWidth), 0.04, 0.036}), 0.02);
+        // Cheekbones, cheek pads, and the hollows under the bones of a gaunt face.
         for (int side : {-1, 1}) {
             const P3 eye = side < 0 ? e1_ : e2_;
-            d = smin(d, sdEllipsoid(p, {eye.x * 1.3, eye.y - 0.026, 0.064}, P3{0.03, 0.02, 0.028} * (0.9 + 0.25 * s_.gaunt)), 0.015);
+            const P3 bone{eye.x * 1.3, eye.y - 0.27 * H + a.cheekHeight * H, 0.064 + 0.004 * a.cheekbones + a.midface};
+            d = smin(d, sdEllipsoid(p, bone, P3{0.03, 0.02, 0.028} * ((0.9 + 0.25 * s_.gaunt) * (1 + 0.1 * a.cheekbones))), 0.015);
+            if (a.fullness > 0) {
+                const P3 pad{side * 0.055, ey - 0.5 * H - a.sag * 0.12 * H, 0.058 + 0.005 * a.fullness + a.midface};
+                d = smin(d, sdEllipsoid(p, pad, {0.026, 0.03, 0.024}) + 0.01 * (1 - a.fullness), 0.02);
+            }
             if (s_.gaunt > 0) {
-                d = smax(d, -sdEllipsoid(p, {side * 0.072, ey - 0.066, 0.078}, P3{0.022, 0.028, 0.018} * s_.gaunt), 0.015);
+                d = smax(d, -sdEllipsoid(p, {side * 0.072, ey - 0.066, 0.078 + a.midface}, P3{0.022, 0.028, 0.018} * s_.gaunt), 0.015);
                 d = smax(d, -sdEllipsoid(p, {side * 0.094, ey + 0.03, 0.045}, P3{0.012, 0.02, 0.02} * s_.gaunt), 0.012);
             }
         }
         // Brow ridge; a scowl pulls the inner ends down.
         for (int side : {-1, 1}) {
             const P3 eye = side < 0 ? e1_ : e2_;
-            const P3 inner{eye.x * 0.2, eye.y + 0.017 * k_ - s_.scowl * 0.007, 0.099};
-            const P3 outer{eye.x * 1.45, eye.y + 0.019 * k_, 0.08};
+            const double lift = a.browHeight * H;
+            const P3 inner{eye.x * 0.2, eye.y + 0.017 * k_ - s_.scowl * 0.007 + lift, 0.099};
+            const P3 outer{eye.x * 1.45, eye.y + 0.019 * k_ + lift, 0.08};
             d = smin(d, sdCapsule(p, inner, outer, 0.0085 * s_.brow, 0.007 * s_.brow), 0.012);
         }
-        // Nose: root, bridge (hooked or snub), tip, wings and nostrils.
-        const double nl = s_.noseLength, nw = s_.noseWidth, hook = s_.noseHook;
-        const double rootX = (e1_.x + e2_.x) / 2;
-        const P3 root{rootX, ey + 0.003, 0.094};
-        const P3 tip{mx * 0.8 + rootX * 0.2, ey - 0.052 * nl + (hook < 0 ? -hook * 0.008 : 0), 0.129 + 0.006 * nl + hook * 0.004};
-        const P3 mid = mix(root, tip, 0.5) + P3{0, 0, 0.003 + 0.005 * hook};
-        d = smin(d, sdCapsule(p, root, mid, 0.0092 * nw, 0.0098 * nw), 0.01);
-        d = smin(d, sdCapsule(p, mid, tip, 0.0085 * nw, 0.0105 * nw), 0.006);
-        d = smin(d, sdSphere(p, tip, 0.0122 * nw * (hook < 0 ? 1.15 : 1)), 0.006);
+        // Nose: root, bridge (hooked, straight or snub), tip, wings and nostrils.
+        const NoseShape nose = noseShape();
+        d = smin(d, sdCapsule(p, nose.root, nose.mid, 0.0092 * nose.w, 0.0098 * nose.w), 0.01);
+        d = smin(d, sdCapsule(p, nose.mid, nose.tip, 0.0085 * nose.w, 0.0105 * nose.w), 0.006);
+        d = smin(d, sdSphere(p, nose.tip, 0.0122 * nose.w * a.tip * (s_.noseHook < 0 ? 1.15 : 1)), 0.006);
         for (int side : {-1, 1}) {
-            d = smin(d, sdEllipsoid(p, tip + P3{side * 0.0125 * nw, 0.0, -0.017}, P3{0.0095, 0.0075, 0.0105} * nw), 0.009);
+            d = smin(d, sdEllipsoid(p, nose.tip + P3{side * 0.0125 * nose.w * a.nostrils, 0.0, -0.017}, P3{0.0095 * a.nostrils, 0.0075, 0.0105} * nose.w), 0.009);
         }
         for (int side : {-1, 1}) {
-            d = smax(d, -sdEllipsoid(p, tip + P3{side * 0.0075 * nw, -0.0105, -0.012}, {0.0035, 0.002, 0.0035}), 0.0025);
+            d = smax(d, -sdEllipsoid(p, nose.tip + P3{side * 0.0075 * nose.w * a.nostrils, -0.0105, -0.012}, {0.0035 * a.nostrils, 0.002, 0.0035}), 0.0025);
         }
         // Lips and the parting between them.
-        d = smin(d, sdEllipsoid(p, {mx, my + 0.0065, 0.109}, {0.026, 0.0072 * s_.lips, 0.0105}), 0.005);
-        d = smin(d, sdEllipsoid(p, {mx, my - 0.0085, 0.106}, {0.023, 0.0088 * s_.lips, 0.0105}), 0.005);
-        d = smax(d, -sdEllipsoid(p, {mx, my, 0.114}, {0.027, 0.0013, 0.02}), 0.0012);
-        // Eye sockets, the eyeballs' room, and the lids round them.
+        d = smin(d, lipsField(p), 0.005);
+        d = smax(d, -sdEllipsoid(p, {mx, my, 0.114}, {0.027 * a.mouthWidth, 0.0013, 0.02}), 0.0012);
+        // Eye sockets, the eyeballs' room, heavy lids and bags, and the lids round the eyes.
         for (const P3& e : {e1_, e2_}) {
-            d = smax(d, -sdEllipsoid(p, e + P3{0, 0.002, 0.016}, P3{0.023, 0.0155, 0.011} * k_), 0.006);
+            const double side = e.x < (e1_.x + e2_.x) / 2 ? -1 : 1;
+            d = smax(d, -sdEllipsoid(p, e + P3{0, 0.002, 0.016 + 0.011 * k_ * (a.socket - 1)}, P3{0.023, 0.0155, 0.011 * a.socket} * k_), 0.006);
             d = smax(d, -(len(p - e) - (R_ + 0.0011)), 0.0012);
+            if (a.upperLid > 0) d = smin(d, sdEllipsoid(p, e + P3{side * 0.002, 0.0095 * k_, R_ * 0.78}, {0.016 * k_, 0.0035, 0.0055}) + 0.003 * (1 - a.upperLid), 0.003);
+            if (a.bags > 0) d = smin(d, sdEllipsoid(p, e + P3{side * 0.003, -0.0125 * k_, R_ * 0.65}, {0.014 * k_, 0.0045, 0.0055}) + 0.003 * (1 - a.bags), 0.003);
             d = smin(d, lid(p, e), 0.0018);
         }
         // Ears.
         for (int side : {-1, 1}) {
             P3 q = p - P3{side * (0.104 * fw + 0.004), ey - 0.014, -0.018};
-            q = rotY(q, side * 0.25);
-            double ear = sdEllipsoid(q, {side * 0.007, 0, 0}, P3{0.0095, 0.032, 0.02} * k_);
-            ear = smax(ear, -sdEllipsoid(q, {side * 0.016, 0.002, 0.004}, P3{0.007, 0.02, 0.012} * k_), 0.004);
-            ear = smin(ear, sdSphere(q, {side * 0.005, -0.027 * k_, 0.004}, 0.008), 0.006);
+            q = rotY(q, side * (0.25 + 0.35 * a.earsOut));
+            const double es = k_ * a.ears;
+            double ear = sdEllipsoid(q, {side * 0.007, 0, 0}, P3{0.0095, 0.032, 0.02} * es);
+            ear = smax(ear, -sdEllipsoid(q, {side * 0.016, 0.002, 0.004}, P3{0.007, 0.02, 0.012} * es), 0.004);
+            ear = smin(ear, sdSphere(q, {side * 0.005, -0.027 * es, 0.004}, 0.008 * a.ears), 0.006);
             d = smin(d, ear, 0.006);
         }
         // Neck down into the body's collar.
         d = smin(d, sdCapsule(p, {0, 1.74, -0.025}, {0, ey - 0.03, -0.03}, 0.059, 0.056), 0.03);
-        // Old skin: shallow forehead lines.
-        if (s_.age > 0.5) d += (s_.age - 0.5) * 0.0007 * std::sin((p.y - ey) * 520) * sstep(ey + 0.03, ey + 0.05, p.y) * sstep(0.06, 0.1, p.z);
+        // Age: forehead furrows, crow's feet, and the folds from the nose wings to the mouth.
+        if (a.furrows > 0) d += a.furrows * 0.0009 * std::sin((p.y - ey) * 480 + 2 * std::sin(p.x * 40)) * sstep(ey + 0.03, ey + 0.05, p.y) * sstep(0.06, 0.1, p.z);
+        if (a.crowsFeet > 0) {
+            for (const P3& e : {e1_, e2_}) {
+                const double side = e.x < 0 ? -1 : 1;
+                const double out = side * (p.x - e.x) - 0.018 * k_;
+                const double fan = std::atan2(p.y - e.y, std::max(1e-4, out));
+                d += a.crowsFeet * 0.0006 * std::sin(fan * 14) * sstep(0.0, 0.004, out) * (1 - sstep(0.012, 0.02, out)) * sstep(0.03, 0.06, p.z);
+            }
+        }
+        if (a.folds > 0) {
+            for (int side : {-1, 1}) {
+                const P3 wing = nose.tip + P3{side * 0.02 * nose.w * a.nostrils, -0.002, -0.02};
+                const P3 corner{mx + side * 0.032 * a.mouthWidth, my - 0.014, 0.092};
+                const double r = sdCapsule(p, wing, corner, 0.0, 0.0);
+                d += a.folds * 0.0022 * std::exp(-std::pow(r / 0.0028, 2));
+            }
+        }
         return d;
+    }
+
+    struct NoseShape {
+        P3 root, mid, tip;
+        double w;
+    };
+    NoseShape noseShape() const {
+        const Anatomy& a = s_.face;
+        const double nl = s_.noseLength, hook = s_.noseHook, H = ey_ - m_.y;
+        const double rootX = (e1_.x + e2_.x) / 2;
+        NoseShape n;
+        n.w = s_.noseWidth;
+        n.root = {rootX, ey_ + 0.003, 0.094 + 0.006 * a.bridge + 0.4 * a.forwardNose};
+        n.tip = {m_.x * 0.8 + rootX * 0.2, ey_ - 0.55 * H * nl + (hook < 0 ? -hook * 0.008 : 0) + 0.006 * a.tipLift,
+                 0.129 + 0.006 * nl + hook * 0.004 + a.forwardNose};
+        n.mid = mix(n.root, n.tip, 0.5) + P3{0, 0, 0.003 + 0.005 * hook + 0.005 * a.hump + 0.002 * a.bridge};
+        return n;
+    }
+
+    double lipsField(P3 p) const {
+        const Anatomy& a = s_.face;
+        const double mx = m_.x, my = m_.y;
+        return std::min(sdEllipsoid(p, {mx, my + 0.0065, 0.109}, {0.026 * a.mouthWidth, 0.0072 * s_.lips * a.upperLip, 0.0105}),
+                        sdEllipsoid(p, {mx, my - 0.0085, 0.106}, {0.023 * a.mouthWidth, 0.0088 * s_.lips * a.lowerLip, 0.0105}));
     }
 
     double lid(P3 p, P3 e) const {
@@ -194,7 +248,15 @@ public:
         const bool close = s_.beard == Beard::Trimmed || s_.beard == Beard::Short;
         const double hug = close ? 0.93 : 1.0;
         double d = sdEllipsoid(p, {mx * 0.6, my - 0.008, 0.016}, P3{0.094 * s_.jaw * bw + volume, 0.074 + volume, 0.094 + volume} * hug);
-        d = smin(d, sdEllipsoid(p, {mx, my - 0.045, 0.084}, P3{0.03, 0.026, 0.026} + P3{volume, volume, volume} * 1.5), 0.02);
+        // The chin pad under the beard, however far it juts.
+        const double chinJut = 0.012 * s_.face.chin, chinSize = std::max(1.0, s_.face.chinHeight);
+        d = smin(d, sdEllipsoid(p, {mx, my - 0.045, 0.084 + chinJut}, P3{0.03, 0.026, 0.026} * chinSize + P3{volume, volume, volume} * 1.5), 0.02);
+        // Heavy jaw corners and jowls stay under the beard.
+        for (int side : {-1, 1}) {
+            const Anatomy& f = s_.face;
+            if (f.jawAngle > 0) d = smin(d, sdEllipsoid(p, {side * 0.08 * s_.jaw * s_.faceWidth, my - 0.025, -0.012}, {0.016, 0.018, 0.022}) + 0.012 * (1 - f.jawAngle) - volume - 0.003, 0.02);
+            if (f.sag > 0) d = smin(d, sdEllipsoid(p, {mx + side * 0.047, my - 0.022, 0.056}, {0.02, 0.022, 0.02}) + 0.01 * (1 - f.sag) - volume - 0.003, 0.018);
+        }
         const double L = s_.beardLength;
         if (s_.beard == Beard::Long || s_.beard == Beard::LongThin) {
             const double r0 = s_.beard == Beard::LongThin ? 0.03 : 0.05 * bw;
@@ -282,7 +344,8 @@ public:
         return parts;
     }
 
-    // attrs: 0 hair, 1 beard, 2 headwear, 3 lips, 4 occlusion, 5 eye (1 or 2), 6 mouth, 7 brow
+    // attrs: 0 hair, 1 beard, 2 headwear, 3 lips, 4 occlusion, 5 eye (1 or 2), 6 mouth, 7 brow,
+    // 8 cavity (fine creases), 9 depth of hair or beard above the skin (0 at the roots .. 1)
     Attrs attributes(P3 p, P3 n, int part) const override {
         Attrs a{};
         a[4] = 1;
@@ -297,10 +360,11 @@ public:
         a[2] = owner(dw, std::min({ds, dh, db}));
         a[0] = owner(dh, std::min({ds, db, dw})) * (1 - a[2]);
         a[1] = owner(db, std::min({ds, dh, dw})) * (1 - a[2]) * (1 - a[0]);
-        const double lipD = std::min(sdEllipsoid(p, {m_.x, m_.y + 0.0065, 0.109}, {0.026, 0.0072 * s_.lips, 0.0105}),
-                                     sdEllipsoid(p, {m_.x, m_.y - 0.0085, 0.106}, {0.023, 0.0088 * s_.lips, 0.0105}));
+        const double lipD = lipsField(p);
         a[3] = static_cast<float>(sstep(0.0025, -0.001, lipD) * (1 - a[1]));
         a[4] = static_cast<float>(fieldOcclusion(*this, p, n, 0.004));
+        a[8] = static_cast<float>(fieldOcclusion(*this, p, n, 0.0012));
+        a[9] = static_cast<float>(sstep(0.0, 0.014, ds));
         // Eyebrows painted over the brow ridge.
         for (const P3& e : {e1_, e2_}) {
             const double side = e.x < (e1_.x + e2_.x) / 2 ? -1 : 1;
@@ -320,16 +384,22 @@ public:
         RGB skinC = mix(rgb(s_.skin), RGB{0.74, 0.65, 0.6}, 0.35);
         const double mottling = fbm(p * 55, 3, 21);
         skinC = skinC * (1 + 0.07 * mottling);
-        // Warmth on cheeks, nose and ears; paler forehead.
+        // Warmth on cheeks, nose, lips' surround and ears; a paler forehead; the shaved or
+        // bearded jaw cooler and greyer.
         const double cheek = std::exp(-std::pow((std::abs(p.x) - 0.06) / 0.025, 2) - std::pow((p.y - (ey_ - 0.035)) / 0.025, 2));
         const double noseTip = std::exp(-std::pow(p.x / 0.015, 2) - std::pow((p.y - (ey_ - 0.055)) / 0.015, 2)) * sstep(0.11, 0.13, p.z);
-        skinC = mix(skinC, mul(skinC, {1.06, 0.9, 0.85}), 0.3 * cheek + 0.25 * noseTip);
+        const double ear = sstep(0.095, 0.11, std::abs(p.x)) * std::exp(-std::pow((p.y - (ey_ - 0.014)) / 0.03, 2)) * sstep(-0.05, -0.02, p.z);
+        skinC = mix(skinC, mul(skinC, {1.08, 0.88, 0.83}), 0.45 * cheek + 0.35 * noseTip + 0.35 * ear);
+        skinC = mix(skinC, mul(skinC, {1.03, 1.02, 0.98}), 0.25 * sstep(ey_ + 0.02, ey_ + 0.07, p.y));
+        const double jawShade = sstep(m_.y + 0.015, m_.y - 0.01, p.y) * (1 - sstep(0.085, 0.11, p.z) * sstep(m_.y - 0.03, m_.y, p.y));
+        skinC = mix(skinC, mul(skinC, {0.9, 0.94, 1.0}), 0.3 * jawShade * (s_.beard == Beard::None ? 0.6 : 1.0));
         if (age > 0.4) {
-            // Fine wrinkles round the eyes and on the forehead, age spots.
+            // Fine wrinkles round the eyes and on the forehead, age spots on the old.
             const double crow = std::exp(-std::pow((std::abs(p.x) - 0.078) / 0.01, 2) - std::pow((p.y - ey_) / 0.012, 2));
             const double lines = 0.5 + 0.5 * std::sin((p.y + 0.002 * std::sin(p.x * 300)) * 900);
             skinC = skinC * (1 - (age - 0.4) * 0.22 * crow * lines);
-            skinC = skinC * (1 - (age - 0.4) * 0.06 * sstep(0.6, 0.85, noise3(p * 180, 31)));
+            const double spots = sstep(0.45, 0.75, noise3(p * 210, 31)) * sstep(0.3, 0.6, noise3(p * 37, 33));
+            skinC = mix(skinC, mul(skinC, {0.82, 0.7, 0.58}), std::min(1.0, (age - 0.4) * 1.6) * 0.75 * spots);
         }
         RGB c = mix(skinC, mul(rgb(0xa8584f), skinC * 1.4), a[3] * 0.65);
         // Shadow under the upper lid line and a darker lid crease.
@@ -344,16 +414,19 @@ public:
             const double strands = 0.75 + 0.25 * noise3({p.x * 900, p.y * 250, p.z * 900}, 41);
             c = mix(c, greyed(rgb(s_.beardColour), std::min(0.8, grey)) * strands, a[7] * 0.9);
         }
+        // Hair and beard: strands along the fall of the hair, dark at the roots and in the
+        // hollows between locks, lighter on the crowns of curls.
+        const double roots = mix(0.5, 1.12, a[9]);
         if (a[0] > 0) {
             const double flow = s_.curl > 0 ? 0.7 + 0.3 * noise3(p * 400, 51) : 0.72 + 0.28 * noise3({p.x * 700, p.y * 90, p.z * 700}, 53);
-            c = mix(c, hairC * flow, a[0]);
+            c = mix(c, hairC * (flow * roots), a[0]);
         }
         if (a[1] > 0) {
             const double flow = s_.beardCurl > 0 ? 0.7 + 0.3 * noise3(p * 420, 61) : 0.7 + 0.3 * noise3({p.x * 800, p.y * 80, p.z * 800}, 63);
-            c = mix(c, beardC * flow, a[1]);
+            c = mix(c, beardC * (flow * roots), a[1]);
         }
         if (a[2] > 0) c = mix(c, wearColour(p), a[2]);
-        return c * mix(0.45, 1.0, a[4]);
+        return c * (mix(0.45, 1.0, a[4]) * mix(0.72, 1.0, a[8]));
     }
 
     RGB wearColour(P3 p) const {
