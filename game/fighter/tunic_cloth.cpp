@@ -18,6 +18,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kStep = 1.0 / 120;
 constexpr double kFloor = 0.025;
+constexpr double kNearALeg = -2;  // a leg clearance: found touching a leg this frame
 
 Vec3 lerp3(const Vec3& a, const Vec3& b, double t) { return V::lerp(a, b, t); }
 
@@ -92,6 +93,8 @@ TunicCloth::TunicCloth() {
     }
     orderForIndependence();
     pos_ = prev_ = goal_ = prevGoal_ = rest_;
+    legCheckedAt_.assign(kParticles, Vec3{});
+    legClearance2_.assign(kParticles, -1.0);
 
     // Render grid: each panel sampled bilinearly, cells and fractions fixed here. The columns
     // and rows of the render grid fall in the same particle columns and rows on every line, so
@@ -266,6 +269,21 @@ void TunicCloth::collide(bool initial) {
                    b + 1e-6};  // the margin keeps the band test from rejecting what the sphere keeps
         top = std::max(top, legs[k].centre.y + legs[k].band);
     }
+    // How far a particle at p may move before it could be inside a leg, squared, or kNearALeg:
+    // its distance from each leg's axis segment less the leg's larger radius, short of a margin
+    // that dwarfs the rounding of this and of the exact tests. A particle found near a leg is
+    // tested every time for the rest of the frame instead of measured again.
+    auto clearanceSquared = [&](const Vec3& p) {
+        double clearance = 1e9;
+        for (const Leg& leg : legs) {
+            const Vec3 fromA = V::sub(p, leg.a);
+            const double t = leg.len2 > 0 ? clamp(V::dot(fromA, leg.ab) / leg.len2, 0.0, 1.0) : 0;
+            const Vec3 off = V::sub(fromA, V::mul(leg.ab, t));
+            clearance = std::min(clearance, std::sqrt(V::dot(off, off)) - std::max(leg.ra, leg.rb));
+        }
+        clearance -= 1e-6;
+        return clearance > 0 ? clearance * clearance : kNearALeg;
+    };
     // Nothing farther from the hip point than the ellipsoid's longest semi-axis (0.257, with a
     // margin for rounding) can be inside it; the root only rotates, so its axes stay orthonormal.
     constexpr double kHipReach2 = 0.26 * 0.26;
@@ -279,7 +297,12 @@ void TunicCloth::collide(bool initial) {
                 const double n = std::hypot(dx, dz);
                 if (n > 1e-9) ox = dx / n, oz = dz / n;
             }
-            for (int k = 0; k < 4 && p.y <= top; ++k) {
+            // A particle that has stayed within its measured clearance of every leg cannot have
+            // entered one, so the tests below would leave it as it is.
+            const Vec3 moved = V::sub(p, legCheckedAt_[i]);
+            const bool clear = !initial && V::dot(moved, moved) < legClearance2_[i];
+            const bool measure = !initial && !clear && legClearance2_[i] != kNearALeg;
+            for (int k = 0; !clear && k < 4 && p.y <= top; ++k) {
                 const Leg& leg = legs[k];
                 // Most particles are nowhere near a given leg segment.
                 if (std::abs(p.y - leg.centre.y) > leg.band) continue;
@@ -307,6 +330,10 @@ void TunicCloth::collide(bool initial) {
                     const double d = std::sqrt(d2);
                     p = V::add(closest, V::mul(off, radius / d));
                 }
+            }
+            if (measure) {
+                legCheckedAt_[i] = p;
+                legClearance2_[i] = clearanceSquared(p);
             }
             // The hips: an ellipsoid about the hip point along the root's axes.
             const Vec3 rel = V::sub(p, hip_);
@@ -377,6 +404,7 @@ void TunicCloth::step(const ClothInput& in, double dt) {
         capsules_[k] = {M::point(in.root, s.start), M::point(in.root, s.end), thigh ? 0.159 : 0.116, thigh ? 0.130 : 0.094};
     }
     hip_ = M::point(in.root, V::add(j.seg[0].start, {0, 0.024, -0.012}));
+    std::fill(legClearance2_.begin(), legClearance2_.end(), -1.0);  // measured against old legs
     if (projectionPending_) {
         collide(true);
         prev_ = pos_;

@@ -85,6 +85,11 @@ private:
     std::vector<std::size_t> groupEnds_;
     bool pairedSolve_ = true;  // one past each group of particle-disjoint constraints
     std::array<Capsule, 4> capsules_{};
+    // Leg clearance, renewed each drawn frame (the capsules move): the position each particle
+    // last had its distance to the legs measured at, and the square of how far it may move from
+    // there before it could reach one (negative: it is near a leg, test it every time).
+    std::vector<Vec3> legCheckedAt_;
+    std::vector<double> legClearance2_;
     Vec3 hip_;
     Mat4 root_ = M::id();
     double time_ = 0, accumulator_ = 0;
