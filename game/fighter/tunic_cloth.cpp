@@ -269,17 +269,23 @@ void TunicCloth::collide(bool initial) {
                    b + 1e-6};  // the margin keeps the band test from rejecting what the sphere keeps
         top = std::max(top, legs[k].centre.y + legs[k].band);
     }
-    // How far a particle at p may move before it could be inside a leg, squared, or kNearALeg:
-    // its distance from each leg's axis segment less the leg's larger radius, short of a margin
-    // that dwarfs the rounding of this and of the exact tests. A particle found near a leg is
-    // tested every time for the rest of the frame instead of measured again.
+    // How far a particle at p may move before it could be inside a leg, squared, or kNearALeg.
+    // A leg's exact test measures the distance from the closest axis point less the radius
+    // there; moving p by s changes that distance by at most s and the closest point's parameter
+    // by at most s / length, so the difference by at most s (1 + |rb - ra| / length). Its value
+    // divided by that factor is the clearance, short of a margin that dwarfs the rounding of
+    // this and of the exact tests. A particle found near a leg is tested every time for the rest
+    // of the frame instead of measured again.
+    std::array<double, 4> taper;
+    for (int k = 0; k < 4; ++k) taper[k] = 1 + (legs[k].len2 > 0 ? std::abs(legs[k].rb - legs[k].ra) / std::sqrt(legs[k].len2) : 0);
     auto clearanceSquared = [&](const Vec3& p) {
         double clearance = 1e9;
-        for (const Leg& leg : legs) {
+        for (int k = 0; k < 4; ++k) {
+            const Leg& leg = legs[k];
             const Vec3 fromA = V::sub(p, leg.a);
             const double t = leg.len2 > 0 ? clamp(V::dot(fromA, leg.ab) / leg.len2, 0.0, 1.0) : 0;
             const Vec3 off = V::sub(fromA, V::mul(leg.ab, t));
-            clearance = std::min(clearance, std::sqrt(V::dot(off, off)) - std::max(leg.ra, leg.rb));
+            clearance = std::min(clearance, (std::sqrt(V::dot(off, off)) - lerp(leg.ra, leg.rb, t)) / taper[k]);
         }
         clearance -= 1e-6;
         return clearance > 0 ? clearance * clearance : kNearALeg;
