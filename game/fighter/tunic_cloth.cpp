@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "sim/detmath.h"
@@ -36,6 +37,19 @@ Pair sqrtPair(Pair v) {
     return __builtin_ia32_sqrtpd(v);
 #else
     return Pair{std::sqrt(v[0]), std::sqrt(v[1])};
+#endif
+}
+
+// Four floats side by side, lane by lane IEEE-exact like Pair.
+using Quad = float __attribute__((vector_size(16)));
+
+Quad sqrtQuad(Quad v) {
+#if defined(__wasm_simd128__)
+    return reinterpret_cast<Quad>(wasm_f32x4_sqrt(reinterpret_cast<v128_t>(v)));
+#elif defined(__SSE__)
+    return __builtin_ia32_sqrtps(v);
+#else
+    return Quad{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
 #endif
 }
 
@@ -488,7 +502,8 @@ void TunicCloth::buildRender(double y) {
             }
         }
     }
-    // Kept in a compact float grid for the normals and written into the interleaved vertices.
+    // Kept in a float grid for the normals, each render row as its x, y and z runs, and written
+    // into the interleaved vertices.
     float* grid = renderPositions_.data();
     for (int p = 0; p < kPanels; ++p) {
         for (int j = 0; j < kRenderRows; ++j) {
@@ -496,19 +511,23 @@ void TunicCloth::buildRender(double y) {
             const Vec3* top = &rowsAcross_[std::size_t(p * kRows + r.cell) * kRenderCols];
             const Vec3* bottom = top + kRenderCols;
             const std::size_t first = std::size_t(p * kRenderRows + j) * kRenderCols;
-            float* g = grid + 3 * first;
+            float* gx = grid + 3 * first;
+            float* gy = gx + kRenderCols;
+            float* gz = gy + kRenderCols;
             float* out = &vertices_[first * kVertexFloats];
-            for (int k = 0; k < kRenderCols; ++k, g += 3, out += kVertexFloats) {
+            for (int k = 0; k < kRenderCols; ++k, out += kVertexFloats) {
                 const Vec3 at = lerp3(top[k], bottom[k], r.f);
-                g[0] = static_cast<float>(at.x);
-                g[1] = static_cast<float>(at.y - y);
-                g[2] = static_cast<float>(at.z);
-                out[0] = g[0], out[1] = g[1], out[2] = g[2];
+                out[0] = gx[k] = static_cast<float>(at.x);
+                out[1] = gy[k] = static_cast<float>(at.y - y);
+                out[2] = gz[k] = static_cast<float>(at.z);
             }
         }
     }
     // Normals by central differences on each panel's render grid (one-sided at the borders),
-    // in single precision like the vertices they go to.
+    // in single precision like the vertices they go to: the cross product of the row-wise and
+    // the column-wise difference, normalised with one root per vertex (a degenerate patch keeps
+    // a zero normal). Inside a row four vertices go at a time, lane by lane the same arithmetic.
+    constexpr int kRun = kRenderCols;
     for (int p = 0; p < kPanels; ++p) {
         const int base = p * kRenderCols * kRenderRows;
         for (int j = 0; j < kRenderRows; ++j) {
@@ -516,25 +535,41 @@ void TunicCloth::buildRender(double y) {
             const float* up = grid + 3 * (base + std::max(j - 1, 0) * kRenderCols);
             const float* row = grid + 3 * (base + j * kRenderCols);
             float* v = &vertices_[std::size_t(base + j * kRenderCols) * kVertexFloats];
-            // The left neighbour, this vertex and the right one, moved along the row.
-            float lx = row[0], ly = row[1], lz = row[2], cx = lx, cy = ly, cz = lz;
-            for (int k = 0; k < kRenderCols; ++k, v += kVertexFloats) {
-                const float* next = row + 3 * std::min(k + 1, kRenderCols - 1);
-                const float rx = next[0], ry = next[1], rz = next[2];
-                const float ux = rx - lx, uy = ry - ly, uz = rz - lz;
-                lx = cx, ly = cy, lz = cz;
-                cx = rx, cy = ry, cz = rz;
-                const int at = 3 * k;
-                const float vx = down[at] - up[at], vy = down[at + 1] - up[at + 1], vz = down[at + 2] - up[at + 2];
+            auto one = [&](int k) {
+                const int l = std::max(k - 1, 0), r = std::min(k + 1, kRenderCols - 1);
+                const float ux = row[r] - row[l], uy = row[kRun + r] - row[kRun + l], uz = row[2 * kRun + r] - row[2 * kRun + l];
+                const float vx = down[k] - up[k], vy = down[kRun + k] - up[kRun + k], vz = down[2 * kRun + k] - up[2 * kRun + k];
                 const float nx = vy * uz - vz * uy, ny = vz * ux - vx * uz, nz = vx * uy - vy * ux;
                 const float l2 = nx * nx + ny * ny + nz * nz;
-                // One single-precision root per vertex (cheaper here than a reciprocal-root
-                // estimate refined by Newton steps); a degenerate patch keeps a zero normal.
                 const float inv = l2 > 0 ? 1.0f / std::sqrt(l2) : 0.0f;
-                v[3] = nx * inv;
-                v[4] = ny * inv;
-                v[5] = nz * inv;
+                float* n = v + std::size_t(k) * kVertexFloats + 3;
+                n[0] = nx * inv, n[1] = ny * inv, n[2] = nz * inv;
+            };
+            one(0);
+            int k = 1;
+            for (; k + 4 < kRenderCols; k += 4) {
+                auto at = [](const float* f) {
+                    Quad q;
+                    std::memcpy(&q, f, sizeof q);
+                    return q;
+                };
+                const Quad ux = at(row + k + 1) - at(row + k - 1);
+                const Quad uy = at(row + kRun + k + 1) - at(row + kRun + k - 1);
+                const Quad uz = at(row + 2 * kRun + k + 1) - at(row + 2 * kRun + k - 1);
+                const Quad vx = at(down + k) - at(up + k);
+                const Quad vy = at(down + kRun + k) - at(up + kRun + k);
+                const Quad vz = at(down + 2 * kRun + k) - at(up + 2 * kRun + k);
+                const Quad nx = vy * uz - vz * uy, ny = vz * ux - vx * uz, nz = vx * uy - vy * ux;
+                const Quad l2 = nx * nx + ny * ny + nz * nz;
+                const Quad one4 = Quad{1, 1, 1, 1}, zero4 = Quad{0, 0, 0, 0};
+                const Quad inv = l2 > zero4 ? one4 / sqrtQuad(l2) : zero4;
+                const Quad ox = nx * inv, oy = ny * inv, oz = nz * inv;
+                for (int lane = 0; lane < 4; ++lane) {
+                    float* n = v + std::size_t(k + lane) * kVertexFloats + 3;
+                    n[0] = ox[lane], n[1] = oy[lane], n[2] = oz[lane];
+                }
             }
+            for (; k < kRenderCols; ++k) one(k);
         }
     }
 }
