@@ -320,8 +320,8 @@ void TunicCloth::collide(bool initial) {
             // A particle that has stayed within its measured clearance of every leg cannot have
             // entered one, so the tests below would leave it as it is.
             const Vec3 moved = V::sub(p, legCheckedAt_[i]);
-            const bool clear = !initial && V::dot(moved, moved) < legClearance2_[i];
-            const bool measure = !initial && !clear && legClearance2_[i] != kNearALeg;
+            const bool clear = legClearance_ && !initial && V::dot(moved, moved) < legClearance2_[i];
+            const bool measure = legClearance_ && !initial && !clear && legClearance2_[i] != kNearALeg;
             for (int k = 0; !clear && k < 4 && p.y <= top; ++k) {
                 const Leg& leg = legs[k];
                 // Most particles are nowhere near a given leg segment.
