@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "sim/detmath.h"
@@ -18,6 +19,7 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr double kStep = 1.0 / 120;
 constexpr double kFloor = 0.025;
+constexpr double kNearALeg = -2;  // a leg clearance: found touching a leg this frame
 
 Vec3 lerp3(const Vec3& a, const Vec3& b, double t) { return V::lerp(a, b, t); }
 
@@ -35,6 +37,19 @@ Pair sqrtPair(Pair v) {
     return __builtin_ia32_sqrtpd(v);
 #else
     return Pair{std::sqrt(v[0]), std::sqrt(v[1])};
+#endif
+}
+
+// Four floats side by side, lane by lane IEEE-exact like Pair.
+using Quad = float __attribute__((vector_size(16)));
+
+Quad sqrtQuad(Quad v) {
+#if defined(__wasm_simd128__)
+    return reinterpret_cast<Quad>(wasm_f32x4_sqrt(reinterpret_cast<v128_t>(v)));
+#elif defined(__SSE__)
+    return __builtin_ia32_sqrtps(v);
+#else
+    return Quad{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
 #endif
 }
 
@@ -92,6 +107,8 @@ TunicCloth::TunicCloth() {
     }
     orderForIndependence();
     pos_ = prev_ = goal_ = prevGoal_ = rest_;
+    legCheckedAt_.assign(kParticles, Vec3{});
+    legClearance2_.assign(kParticles, -1.0);
 
     // Render grid: each panel sampled bilinearly, cells and fractions fixed here. The columns
     // and rows of the render grid fall in the same particle columns and rows on every line, so
@@ -266,6 +283,27 @@ void TunicCloth::collide(bool initial) {
                    b + 1e-6};  // the margin keeps the band test from rejecting what the sphere keeps
         top = std::max(top, legs[k].centre.y + legs[k].band);
     }
+    // How far a particle at p may move before it could be inside a leg, squared, or kNearALeg.
+    // A leg's exact test measures the distance from the closest axis point less the radius
+    // there; moving p by s changes that distance by at most s and the closest point's parameter
+    // by at most s / length, so the difference by at most s (1 + |rb - ra| / length). Its value
+    // divided by that factor is the clearance, short of a margin that dwarfs the rounding of
+    // this and of the exact tests. A particle found near a leg is tested every time for the rest
+    // of the frame instead of measured again.
+    std::array<double, 4> taper;
+    for (int k = 0; k < 4; ++k) taper[k] = 1 + (legs[k].len2 > 0 ? std::abs(legs[k].rb - legs[k].ra) / std::sqrt(legs[k].len2) : 0);
+    auto clearanceSquared = [&](const Vec3& p) {
+        double clearance = 1e9;
+        for (int k = 0; k < 4; ++k) {
+            const Leg& leg = legs[k];
+            const Vec3 fromA = V::sub(p, leg.a);
+            const double t = leg.len2 > 0 ? clamp(V::dot(fromA, leg.ab) / leg.len2, 0.0, 1.0) : 0;
+            const Vec3 off = V::sub(fromA, V::mul(leg.ab, t));
+            clearance = std::min(clearance, (std::sqrt(V::dot(off, off)) - lerp(leg.ra, leg.rb, t)) / taper[k]);
+        }
+        clearance -= 1e-6;
+        return clearance > 0 ? clearance * clearance : kNearALeg;
+    };
     // Nothing farther from the hip point than the ellipsoid's longest semi-axis (0.257, with a
     // margin for rounding) can be inside it; the root only rotates, so its axes stay orthonormal.
     constexpr double kHipReach2 = 0.26 * 0.26;
@@ -279,7 +317,12 @@ void TunicCloth::collide(bool initial) {
                 const double n = std::hypot(dx, dz);
                 if (n > 1e-9) ox = dx / n, oz = dz / n;
             }
-            for (int k = 0; k < 4 && p.y <= top; ++k) {
+            // A particle that has stayed within its measured clearance of every leg cannot have
+            // entered one, so the tests below would leave it as it is.
+            const Vec3 moved = V::sub(p, legCheckedAt_[i]);
+            const bool clear = legClearance_ && !initial && V::dot(moved, moved) < legClearance2_[i];
+            const bool measure = legClearance_ && !initial && !clear && legClearance2_[i] != kNearALeg;
+            for (int k = 0; !clear && k < 4 && p.y <= top; ++k) {
                 const Leg& leg = legs[k];
                 // Most particles are nowhere near a given leg segment.
                 if (std::abs(p.y - leg.centre.y) > leg.band) continue;
@@ -307,6 +350,10 @@ void TunicCloth::collide(bool initial) {
                     const double d = std::sqrt(d2);
                     p = V::add(closest, V::mul(off, radius / d));
                 }
+            }
+            if (measure) {
+                legCheckedAt_[i] = p;
+                legClearance2_[i] = clearanceSquared(p);
             }
             // The hips: an ellipsoid about the hip point along the root's axes.
             const Vec3 rel = V::sub(p, hip_);
@@ -377,6 +424,7 @@ void TunicCloth::step(const ClothInput& in, double dt) {
         capsules_[k] = {M::point(in.root, s.start), M::point(in.root, s.end), thigh ? 0.159 : 0.116, thigh ? 0.130 : 0.094};
     }
     hip_ = M::point(in.root, V::add(j.seg[0].start, {0, 0.024, -0.012}));
+    std::fill(legClearance2_.begin(), legClearance2_.end(), -1.0);  // measured against old legs
     if (projectionPending_) {
         collide(true);
         prev_ = pos_;
@@ -454,7 +502,8 @@ void TunicCloth::buildRender(double y) {
             }
         }
     }
-    // Kept in a compact float grid for the normals and written into the interleaved vertices.
+    // Kept in a float grid for the normals, each render row as its x, y and z runs, and written
+    // into the interleaved vertices.
     float* grid = renderPositions_.data();
     for (int p = 0; p < kPanels; ++p) {
         for (int j = 0; j < kRenderRows; ++j) {
@@ -462,19 +511,23 @@ void TunicCloth::buildRender(double y) {
             const Vec3* top = &rowsAcross_[std::size_t(p * kRows + r.cell) * kRenderCols];
             const Vec3* bottom = top + kRenderCols;
             const std::size_t first = std::size_t(p * kRenderRows + j) * kRenderCols;
-            float* g = grid + 3 * first;
+            float* gx = grid + 3 * first;
+            float* gy = gx + kRenderCols;
+            float* gz = gy + kRenderCols;
             float* out = &vertices_[first * kVertexFloats];
-            for (int k = 0; k < kRenderCols; ++k, g += 3, out += kVertexFloats) {
+            for (int k = 0; k < kRenderCols; ++k, out += kVertexFloats) {
                 const Vec3 at = lerp3(top[k], bottom[k], r.f);
-                g[0] = static_cast<float>(at.x);
-                g[1] = static_cast<float>(at.y - y);
-                g[2] = static_cast<float>(at.z);
-                out[0] = g[0], out[1] = g[1], out[2] = g[2];
+                out[0] = gx[k] = static_cast<float>(at.x);
+                out[1] = gy[k] = static_cast<float>(at.y - y);
+                out[2] = gz[k] = static_cast<float>(at.z);
             }
         }
     }
     // Normals by central differences on each panel's render grid (one-sided at the borders),
-    // in single precision like the vertices they go to.
+    // in single precision like the vertices they go to: the cross product of the row-wise and
+    // the column-wise difference, normalised with one root per vertex (a degenerate patch keeps
+    // a zero normal). Inside a row four vertices go at a time, lane by lane the same arithmetic.
+    constexpr int kRun = kRenderCols;
     for (int p = 0; p < kPanels; ++p) {
         const int base = p * kRenderCols * kRenderRows;
         for (int j = 0; j < kRenderRows; ++j) {
@@ -482,25 +535,41 @@ void TunicCloth::buildRender(double y) {
             const float* up = grid + 3 * (base + std::max(j - 1, 0) * kRenderCols);
             const float* row = grid + 3 * (base + j * kRenderCols);
             float* v = &vertices_[std::size_t(base + j * kRenderCols) * kVertexFloats];
-            // The left neighbour, this vertex and the right one, moved along the row.
-            float lx = row[0], ly = row[1], lz = row[2], cx = lx, cy = ly, cz = lz;
-            for (int k = 0; k < kRenderCols; ++k, v += kVertexFloats) {
-                const float* next = row + 3 * std::min(k + 1, kRenderCols - 1);
-                const float rx = next[0], ry = next[1], rz = next[2];
-                const float ux = rx - lx, uy = ry - ly, uz = rz - lz;
-                lx = cx, ly = cy, lz = cz;
-                cx = rx, cy = ry, cz = rz;
-                const int at = 3 * k;
-                const float vx = down[at] - up[at], vy = down[at + 1] - up[at + 1], vz = down[at + 2] - up[at + 2];
+            auto one = [&](int k) {
+                const int l = std::max(k - 1, 0), r = std::min(k + 1, kRenderCols - 1);
+                const float ux = row[r] - row[l], uy = row[kRun + r] - row[kRun + l], uz = row[2 * kRun + r] - row[2 * kRun + l];
+                const float vx = down[k] - up[k], vy = down[kRun + k] - up[kRun + k], vz = down[2 * kRun + k] - up[2 * kRun + k];
                 const float nx = vy * uz - vz * uy, ny = vz * ux - vx * uz, nz = vx * uy - vy * ux;
                 const float l2 = nx * nx + ny * ny + nz * nz;
-                // One single-precision root per vertex (cheaper here than a reciprocal-root
-                // estimate refined by Newton steps); a degenerate patch keeps a zero normal.
                 const float inv = l2 > 0 ? 1.0f / std::sqrt(l2) : 0.0f;
-                v[3] = nx * inv;
-                v[4] = ny * inv;
-                v[5] = nz * inv;
+                float* n = v + std::size_t(k) * kVertexFloats + 3;
+                n[0] = nx * inv, n[1] = ny * inv, n[2] = nz * inv;
+            };
+            one(0);
+            int k = 1;
+            for (; k + 4 < kRenderCols; k += 4) {
+                auto at = [](const float* f) {
+                    Quad q;
+                    std::memcpy(&q, f, sizeof q);
+                    return q;
+                };
+                const Quad ux = at(row + k + 1) - at(row + k - 1);
+                const Quad uy = at(row + kRun + k + 1) - at(row + kRun + k - 1);
+                const Quad uz = at(row + 2 * kRun + k + 1) - at(row + 2 * kRun + k - 1);
+                const Quad vx = at(down + k) - at(up + k);
+                const Quad vy = at(down + kRun + k) - at(up + kRun + k);
+                const Quad vz = at(down + 2 * kRun + k) - at(up + 2 * kRun + k);
+                const Quad nx = vy * uz - vz * uy, ny = vz * ux - vx * uz, nz = vx * uy - vy * ux;
+                const Quad l2 = nx * nx + ny * ny + nz * nz;
+                const Quad one4 = Quad{1, 1, 1, 1}, zero4 = Quad{0, 0, 0, 0};
+                const Quad inv = l2 > zero4 ? one4 / sqrtQuad(l2) : zero4;
+                const Quad ox = nx * inv, oy = ny * inv, oz = nz * inv;
+                for (int lane = 0; lane < 4; ++lane) {
+                    float* n = v + std::size_t(k + lane) * kVertexFloats + 3;
+                    n[0] = ox[lane], n[1] = oy[lane], n[2] = oz[lane];
+                }
             }
+            for (; k < kRenderCols; ++k) one(k);
         }
     }
 }

@@ -60,6 +60,9 @@ public:
     /** Solves particle-disjoint constraints two at a time (the default) or one by one; both give
      *  the same positions, the pairs faster. */
     void usePairedSolve(bool paired) { pairedSolve_ = paired; }
+    /** Skips the leg tests of particles that stayed within their clearance of the legs (the
+     *  default) or tests every particle against every leg; both give the same positions. */
+    void useLegClearance(bool on) { legClearance_ = on; }
     static int index(int panel, int col, int row) { return panel * kCols * kRows + row * kCols + col; }
     static int rowOf(int i) { return (i % (kCols * kRows)) / kCols; }
 
@@ -85,6 +88,12 @@ private:
     std::vector<std::size_t> groupEnds_;
     bool pairedSolve_ = true;  // one past each group of particle-disjoint constraints
     std::array<Capsule, 4> capsules_{};
+    // Leg clearance, renewed each drawn frame (the capsules move): the position each particle
+    // last had its distance to the legs measured at, and the square of how far it may move from
+    // there before it could reach one (negative: it is near a leg, test it every time).
+    std::vector<Vec3> legCheckedAt_;
+    std::vector<double> legClearance2_;
+    bool legClearance_ = true;
     Vec3 hip_;
     Mat4 root_ = M::id();
     double time_ = 0, accumulator_ = 0;

@@ -151,5 +151,26 @@ TEST(TunicCloth, PairedSolveMatchesOneByOneBitForBit) {
     EXPECT_NE(clothWalkFingerprint(2, 239, true), clothWalkFingerprint(2, 240, true));
 }
 
+// The leg tests are skipped for particles that stayed within their measured clearance of the
+// legs; that must leave every position exactly as testing every particle against every leg
+// does, frame after frame while the legs swing through the skirt.
+TEST(TunicCloth, LegClearanceSkipsOnlyParticlesTheLegTestsWouldLeaveAlone) {
+    for (const int quality : {1, 2}) {
+        ClothWalk skipping, exhaustive;
+        for (TunicCloth& c : exhaustive.cloth) c.useLegClearance(false);
+        for (int n = 0; n < 240; ++n) {
+            skipping.frame(quality);
+            exhaustive.frame(quality);
+            for (int k = 0; k < 2; ++k) {
+                const auto& a = skipping.cloth[k].positions();
+                const auto& b = exhaustive.cloth[k].positions();
+                const auto differ = std::mismatch(a.begin(), a.end(), b.begin()).first;
+                ASSERT_TRUE(differ == a.end()) << "quality " << quality << ", frame " << n << ", skirt " << k << ", particle "
+                                               << (differ - a.begin());
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace zorv::fighter
