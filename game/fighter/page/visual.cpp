@@ -403,12 +403,12 @@ bool& facesEnabled() {
 }
 
 void dropFaceCapture(const std::string& key) {
-    for (const auto& [k, rig] : pageFaceRigs().entries()) {
-        if (k != key || !rig) continue;
-        if (rig->capture) glDeleteTextures(1, &rig->capture);
-        rig->capture = 0;
-        rig->captureTried = false;
-    }
+    const auto found = pageFaceRigs().entries().find(key);
+    if (found == pageFaceRigs().entries().end() || !found->second) return;
+    FaceRig& rig = *found->second;
+    if (rig.capture) glDeleteTextures(1, &rig.capture);
+    rig.capture = 0;
+    rig.captureTried = false;
 }
 
 std::optional<std::array<Vec3, 2>> pageEyePoints(int slot) {
